@@ -1,0 +1,14 @@
+/* qxw32 — locale library. Include this one header and link with -lqxw32
+ * (or use `pkg-config --cflags --libs qxw32`). */
+#ifndef QXW32_H
+#define QXW32_H
+
+#include "qxw32/base.h"
+#include "qxw32/frame.h"
+#include "qxw32/memory.h"
+#include "qxw32/config.h"
+#include "qxw32/names.h"
+#include "qxw32/locale.h"
+#include "qxw32/collate.h"
+
+#endif /* QXW32_H */
