@@ -124,12 +124,15 @@ class TLocale : public CLocale {
   void ResetCategoryData();
   // Rebuilds full_name from the description name and the categories' short names.
   void BuildFullName();
+  // Makes a built locale usable: data pointers, compare functions, navigation, full name.
+  void Finish();
 
   Category* categories[kCategoryCount] = {};
   int16_t reference_count = 1;
 
  protected:
-  // Copies CLocale and TLocale fields of other; the categories are taken as they are.
+  // Copies the CLocale and TLocale fields of other except the owned name; the categories are
+  // taken as they are, without new references.
   void CopyFields(const TLocale& other);
 };
 

@@ -110,6 +110,80 @@ QXW32_API int32_t QXAPI QXM_SetnCollationFn(HLOCALE h, QXStrnCollateFn fn);
 QXW32_API int32_t QXAPI QXM_SetTransformFn(HLOCALE h, QXStrTransformFn fn);
 QXW32_API int32_t QXAPI QXM_SetnTransformFn(HLOCALE h, QXStrnTransformFn fn);
 
+/* The character compare family (collation method 1): order by character code. Joined names are
+ * one function. */
+QXW32_API short QXAPI _QXN_StrCharCompare(HLOCALE h, const char* s1, const char* s2);
+QXW32_API short QXAPI _QXN_StrByteCompare(HLOCALE h, const char* s1, const char* s2);
+QXW32_API short QXAPI __QXN_StrByteCompare(HLOCALE h, const char* s1, const char* s2);
+QXW32_API short QXAPI _QXN_StrnCharCompare(HLOCALE h, const char* s1, unsigned short n1, const char* s2,
+                                           unsigned short n2);
+QXW32_API short QXAPI _QXN_StrnByteCompare(HLOCALE h, const char* s1, unsigned short n1, const char* s2,
+                                           unsigned short n2);
+QXW32_API short QXAPI __QXN_StrnCharCompare(HLOCALE h, const char* s1, unsigned short n1, const char* s2,
+                                            unsigned short n2);
+QXW32_API unsigned short QXAPI _QXN_StrCharTransform(HLOCALE h, char* destination, const char* source,
+                                                     unsigned short size);
+QXW32_API unsigned short QXAPI _QXN_StrByteTransform(HLOCALE h, char* destination, const char* source,
+                                                     unsigned short size);
+QXW32_API unsigned short QXAPI _QXN_StrnCharTransform(HLOCALE h, char* destination, const char* source,
+                                                      unsigned short count, unsigned short size);
+QXW32_API unsigned short QXAPI _QXN_StrnByteTransform(HLOCALE h, char* destination, const char* source,
+                                                      unsigned short count, unsigned short size);
+QXW32_API short QXAPI __QXN_StrNorixCharCompare(HLOCALE h, const char* s1, unsigned short n1, const char* s2,
+                                                unsigned short n2, unsigned char exact);
+QXW32_API short QXAPI __QXN_StrNorixByteCompare(HLOCALE h, const char* s1, unsigned short n1, const char* s2,
+                                                unsigned short n2, unsigned char exact);
+QXW32_API short QXAPI ___QXN_StrNorixCharCompare(HLOCALE h, const char* s1, unsigned short n1,
+                                                 const char* s2, unsigned short n2, unsigned char exact);
+
+QXW32_API short QXAPI _QXW_StrCharCompare(HLOCALE h, const QXWCHAR* s1, const QXWCHAR* s2);
+QXW32_API short QXAPI _QXW_StrByteCompare(HLOCALE h, const QXWCHAR* s1, const QXWCHAR* s2);
+QXW32_API short QXAPI _QXW_StrnCharCompare(HLOCALE h, const QXWCHAR* s1, unsigned short n1,
+                                           const QXWCHAR* s2, unsigned short n2);
+QXW32_API short QXAPI _QXW_StrnByteCompare(HLOCALE h, const QXWCHAR* s1, unsigned short n1,
+                                           const QXWCHAR* s2, unsigned short n2);
+QXW32_API short QXAPI _QXW_BufferCharCompare(HLOCALE h, const QXWCHAR* b1, unsigned short size1,
+                                             const QXWCHAR* b2, unsigned short size2);
+QXW32_API unsigned short QXAPI _QXW_StrCharTransform(HLOCALE h, QXWCHAR* destination,
+                                                     const QXWCHAR* source, unsigned short size);
+QXW32_API unsigned short QXAPI _QXW_StrByteTransform(HLOCALE h, QXWCHAR* destination,
+                                                     const QXWCHAR* source, unsigned short size);
+QXW32_API unsigned short QXAPI _QXW_StrnCharTransform(HLOCALE h, QXWCHAR* destination,
+                                                      const QXWCHAR* source, unsigned short count,
+                                                      unsigned short size);
+QXW32_API unsigned short QXAPI _QXW_StrnByteTransform(HLOCALE h, QXWCHAR* destination,
+                                                      const QXWCHAR* source, unsigned short count,
+                                                      unsigned short size);
+QXW32_API short QXAPI __QXW_StrNorixCharCompare(HLOCALE h, const QXWCHAR* s1, unsigned short n1,
+                                                const QXWCHAR* s2, unsigned short n2, unsigned char exact);
+QXW32_API short QXAPI __QXW_StrNorixByteCompare(HLOCALE h, const QXWCHAR* s1, unsigned short n1,
+                                                const QXWCHAR* s2, unsigned short n2, unsigned char exact);
+QXW32_API short QXAPI ___QXW_StrNorixCharCompare(HLOCALE h, const QXWCHAR* s1, unsigned short n1,
+                                                 const QXWCHAR* s2, unsigned short n2, unsigned char exact);
+
+QXW32_API short QXAPI _QXM_StrCharCompare(HLOCALE h, const char* s1, const char* s2);
+QXW32_API short QXAPI _QXM_StrByteCompare(HLOCALE h, const char* s1, const char* s2);
+QXW32_API short QXAPI _QXM_StrnCharCompare(HLOCALE h, const char* s1, unsigned short n1, const char* s2,
+                                           unsigned short n2);
+QXW32_API short QXAPI _QXM_StrnByteCompare(HLOCALE h, const char* s1, unsigned short n1, const char* s2,
+                                           unsigned short n2);
+QXW32_API short QXAPI _QXM_BufferCharCompare(HLOCALE h, const char* b1, unsigned short size1, const char* b2,
+                                             unsigned short size2);
+QXW32_API unsigned short QXAPI _QXM_StrCharTransform(HLOCALE h, char* destination, const char* source,
+                                                     unsigned short size);
+QXW32_API unsigned short QXAPI _QXM_StrByteTransform(HLOCALE h, char* destination, const char* source,
+                                                     unsigned short size);
+QXW32_API unsigned short QXAPI _QXM_StrnCharTransform(HLOCALE h, char* destination, const char* source,
+                                                      unsigned short count, unsigned short size);
+QXW32_API unsigned short QXAPI _QXM_StrnByteTransform(HLOCALE h, char* destination, const char* source,
+                                                      unsigned short count, unsigned short size);
+QXW32_API short QXAPI __QXM_StrNorixCharCompare(HLOCALE h, const char* s1, unsigned short n1, const char* s2,
+                                                unsigned short n2, unsigned char exact);
+QXW32_API short QXAPI __QXM_StrNorixByteCompare(HLOCALE h, const char* s1, unsigned short n1, const char* s2,
+                                                unsigned short n2, unsigned char exact);
+QXW32_API short QXAPI ___QXM_StrNorixCharCompare(HLOCALE h, const char* s1, unsigned short n1,
+                                                 const char* s2, unsigned short n2, unsigned char exact);
+
 QXW32_END_DECLS
 
 #endif /* QXW32_COLLATE_H */

@@ -1,0 +1,32 @@
+#include "frame/client.h"
+#include "frame/system.h"
+#include "locale/lifecycle.h"
+#include "locale/locale.h"
+#include "locale/pool.h"
+#include "platform/host.h"
+
+using namespace qxw32;
+
+extern "C" QXW32_API int32_t QXAPI QX_CloseLocale(HLOCALE* h) {
+  if (h == nullptr || *h == nullptr) return QXERR_INVALID_HLOCALE;
+  host::Lock lock;
+  TLocale* locale = ToTLocale(*h);
+  // The system locales live until the library unloads; closing one only forgets the handle.
+  if (IsSystemLocale(locale)) {
+    *h = nullptr;
+    return QXERR_OK;
+  }
+  if (locale->creator_thread != host::ThreadId() && locale->closing == 0) return QXERR_THREAD;
+  LocalesPool* pool = LocaleSystem().pool;
+  TLocale* doomed = (locale->closing != 0 || pool == nullptr) ? locale : pool->Offer(locale);
+  if (doomed != nullptr) {
+    Client* client = CurrentClient();
+    if (client == nullptr) return QXERR_NO_CLIENT;
+    if (FindByPayload(client->locale_head, locale) != nullptr) {
+      if (doomed->owner != client) return QXERR_NO_CLIENT;
+      DestroyLocale(doomed);
+    }
+  }
+  *h = nullptr;
+  return QXERR_OK;
+}

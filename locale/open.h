@@ -1,0 +1,22 @@
+// Opening a locale: from the description a search found (or was given), build the locale, give
+// it its eight categories and enter it in the client's list.
+#pragma once
+
+#include <cstdint>
+
+#include "locale/open_work.h"
+
+namespace qxw32 {
+
+class TLocale;
+
+// Steps after the search: creates the locale of the description's variant, reads its maps when
+// a library is open, obtains every category (built-in outside the mask; from the library's
+// records inside it), finishes it and adds it to work.client. Without an open library every
+// category is the built-in one. Releases what it built on failure.
+int32_t BuildLocale(OpenWork& work, TLocale** result);
+
+// Clears the open-work area after an open or update, closing the library.
+void EndOpenWork(OpenWork& work);
+
+}  // namespace qxw32

@@ -1,0 +1,47 @@
+// Shared fixtures: a registered client per test, and locales built from a description without
+// any library file.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "frame/client.h"
+#include "frame/system.h"
+#include "locale/locale.h"
+#include "locale/open.h"
+#include "platform/host.h"
+#include "qxw32.h"
+
+namespace qxw32::test_support {
+
+// Builds and registers a locale of the calling client whose categories are all built in, as
+// an open does once a library search has found the description.
+inline HLOCALE BuildTestLocale(const char* name, Variant variant = Variant::kNarrow, uint16_t mask = 0) {
+  host::Lock lock;
+  OpenWork work{};
+  work.client = CurrentClient();
+  LocaleDescription description{};
+  std::strncpy(description.info.name, name, sizeof(description.info.name) - 1);
+  std::strncpy(description.info.description, "test locale", sizeof(description.info.description) - 1);
+  description.info.owner = 1;
+  description.info.variant = static_cast<uint8_t>(variant);
+  work.description = &description;
+  work.requested_name = name;
+  work.category_mask = mask;
+  TLocale* locale = nullptr;
+  int32_t status = BuildLocale(work, &locale);
+  EXPECT_EQ(status, QXERR_OK);
+  return ToHandle(locale);
+}
+
+class ClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(_QX_InitClient(1, 1, 1), QXERR_OK); }
+  void TearDown() override {
+    host::StopFailingAllocations();
+    QX_Exit();
+  }
+};
+
+}  // namespace qxw32::test_support
