@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Generates resources/string_table.inc and resources/ldid_table.inc from resources/strings.tsv
-and resources/ldid.tsv. Run from the repository root; CI checks that the output is current."""
+and resources/ldid.tsv. With --check it writes nothing and fails when the committed output is not
+what the inputs generate (the test suite runs it so)."""
 import pathlib
 import sys
 
@@ -22,7 +23,16 @@ def c_string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
+def emit(path, text, check):
+    if check:
+        if path.read_text(encoding="utf-8") != text:
+            sys.exit(f"{path.relative_to(ROOT)} is stale: run tools/gen_resources.py")
+    else:
+        path.write_text(text, encoding="utf-8")
+
+
 def main():
+    check = "--check" in sys.argv[1:]
     strings = {int(i): text for i, text in rows("strings.tsv")}
     table = [0] * LDID_ENTRIES
     for ldid, index, ld_name, locale_name, alt_set in rows("ldid.tsv"):
@@ -39,13 +49,13 @@ def main():
 
     out = [HEADER.format(src="strings.tsv and resources/ldid.tsv")]
     out += [f"{{{i}, {c_string(strings[i])}}},\n" for i in sorted(strings)]
-    (RES / "string_table.inc").write_text("".join(out), encoding="utf-8")
+    emit(RES / "string_table.inc", "".join(out), check)
 
     data = b"".join(v.to_bytes(2, "little") for v in table)
     out = [HEADER.format(src="ldid.tsv")]
     for start in range(0, len(data), 16):
         out.append(" ".join(f"0x{b:02x}," for b in data[start:start + 16]) + "\n")
-    (RES / "ldid_table.inc").write_text("".join(out), encoding="utf-8")
+    emit(RES / "ldid_table.inc", "".join(out), check)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,45 @@
+# Entry points: `make run` builds a release tree and runs the tool; `make test` builds with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+
+PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
+            libicu-dev locales python3
+SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
+TOOL := build/tools/qxw32
+
+.PHONY: run test deps clean
+
+run: deps
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQXW32_BUILD_TESTS=OFF
+	cmake --build build
+	$(TOOL) version
+	$(TOOL) locales
+	$(TOOL) ldids
+
+test: deps
+	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQXW32_SANITIZE=ON
+	cmake --build build-test
+	ctest --test-dir build-test --output-on-failure -j $$(nproc)
+
+# Installs only what is missing; apt-get runs only then.
+deps:
+	@missing=; \
+	for package in $(PACKAGES); do \
+	  dpkg -s $$package 2>/dev/null | grep -q '^Status: install ok installed' || \
+	    missing="$$missing $$package"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "installing:$$missing"; \
+	  $(SUDO) apt-get update && \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
+	fi
+
+ifneq ($(wildcard bench/CMakeLists.txt),)
+.PHONY: bench
+bench: deps
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQXW32_BUILD_TESTS=OFF \
+	  -DQXW32_BUILD_BENCH=ON
+	cmake --build build-bench
+endif
+
+clean:
+	rm -rf build build-test build-bench

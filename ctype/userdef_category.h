@@ -1,0 +1,31 @@
+// The user-defined category of each variant: an opaque payload that a library attaches to a
+// locale for the application. Its block is the public QXUserDefData.
+#pragma once
+
+#include "locale/category.h"
+
+namespace qxw32 {
+
+template <Variant V>
+class UserdefCategory : public Category {
+ public:
+  using Data = QXUserDefData;
+
+  // block: zero-filled, sizeof(Data) bytes; the category owns it from here on.
+  explicit UserdefCategory(void* block);
+
+  // Frees a loaded payload.
+  void Unload() override;
+
+  Data* block() const { return static_cast<Data*>(data()); }
+};
+
+extern template class UserdefCategory<Variant::kNarrow>;
+extern template class UserdefCategory<Variant::kWide>;
+extern template class UserdefCategory<Variant::kMulti>;
+
+using NarrowUserdef = UserdefCategory<Variant::kNarrow>;
+using WideUserdef = UserdefCategory<Variant::kWide>;
+using MultiUserdef = UserdefCategory<Variant::kMulti>;
+
+}  // namespace qxw32

@@ -1,0 +1,76 @@
+/* Uses the library the way a C program does: the umbrella header alone, the shared library,
+ * and the records laid out as a C compiler lays them out. */
+#include <qxw32.h>
+
+#include <stdio.h>
+#include <string.h>
+
+static int passed;
+static int failed;
+
+static void Check(int ok, const char* what) {
+  if (ok) {
+    ++passed;
+  } else {
+    ++failed;
+    printf("FAILED: %s\n", what);
+  }
+}
+
+static void CheckText(const char* actual, const char* expected, const char* what) {
+  int ok = actual != NULL && strcmp(actual, expected) == 0;
+  if (!ok) printf("  got \"%s\", want \"%s\"\n", actual != NULL ? actual : "(null)", expected);
+  Check(ok, what);
+}
+
+static void CheckVersion(void) {
+  const unsigned char* version = _QX_GetAPIVersion();
+  Check(version != NULL && version[0] == 1 && version[1] == 1 && version[2] == 1 &&
+            version[3] == 0x20,
+        "_QX_GetAPIVersion gives 1, 1, 1, 0x20");
+  CheckText(_QX_GetAPIDate(), "Jul 26 1995", "_QX_GetAPIDate");
+  CheckText(_QX_GetAPITime(), "17:14:20", "_QX_GetAPITime");
+}
+
+static void CheckClientInfo(void) {
+  QXClientInfo info;
+  memset(&info, 0xAB, sizeof info);
+  Check(QX_GetClientInfo(&info) == QXERR_OK, "QX_GetClientInfo succeeds");
+  Check(info.major == 1 && info.minor == 1 && info.release == 1 && info.flags == 0x20,
+        "QX_GetClientInfo reports version 1.1.1 and 0x20");
+  Check(info.localeCount == 0 && info.conversionCount == 0,
+        "a new client has no locales and no conversions");
+}
+
+static void CheckNames(void) {
+  char name[QX_LOCALE_NAME_SIZE];
+  char full[QX_FULL_LOCALE_NAME_SIZE];
+  HLOCALE narrow = QXN_GetSysLocale();
+
+  memset(name, 0, sizeof name);
+  Check(QX_GetLocaleNameFromLDID(name, 1) == QXERR_OK, "QX_GetLocaleNameFromLDID(1) succeeds");
+  CheckText(name, "en_US.DOS437@vela!1", "locale name of LDID 1");
+  Check(QX_GetLocaleNameFromLDID(name, 7) == QXERR_LOCALE_NOT_FOUND,
+        "LDID 7 has no locale");
+
+  Check(narrow != NULL, "the Narrow system locale exists");
+  memset(full, 0, sizeof full);
+  if (narrow != NULL) {
+    Check(QX_GetFullLocaleName(narrow, full) == QXERR_OK, "QX_GetFullLocaleName succeeds");
+    CheckText(full, "POSIX;POSIX;POSIX;POSIX;POSIX;POSIX;POSIX;POSIX;POSIX;",
+              "full name of the Narrow system locale");
+  }
+}
+
+int main(void) {
+  CheckVersion();
+  Check(QX_Exit() == -1, "QX_Exit before any client gives -1");
+  Check(_QX_InitClient(1, 1, 2) == QXERR_VERSION, "_QX_InitClient(1, 1, 2) is refused");
+  Check(_QX_InitClient(1, 1, 1) == QXERR_OK, "_QX_InitClient(1, 1, 1) succeeds");
+  CheckClientInfo();
+  CheckNames();
+  Check(QX_Exit() == 0, "QX_Exit gives 0");
+  Check(QX_Exit() == -1, "a second QX_Exit gives -1");
+  printf("%d passed, %d failed\n", passed, failed);
+  return failed == 0 ? 0 : 1;
+}
