@@ -2,7 +2,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
 
 PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            libicu-dev locales python3
+            libicu-dev locales python3 mscompress
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 TOOL := build/tools/qxw32
 
