@@ -5,7 +5,6 @@
 #include "frame/system.h"
 #include "library/locale_search.h"
 #include "locale/locale.h"
-#include "locale/names.h"
 #include "locale/open.h"
 #include "platform/host.h"
 
@@ -46,35 +45,35 @@ void Describe(const OpenWork& work, QXLocaleDetails* details) {
   details->maxCharSize = info.maxCharSize;
 }
 
-// Searches for the description of name and describes it; the counts of categories it lacks are
-// not written.
+// Describes the locale the search found, with the record counts of the categories it holds;
+// the counts of categories it lacks are not written.
+void DescribeWithCounts(OpenWork& work, QXLocaleDetails* details) {
+  Describe(work, details);
+  uint16_t counts[kCategoryCount] = {};
+  if (CountCategoryRecords(work, counts) != QXERR_OK) return;
+  for (int i = 0; i < kCategoryCount; ++i) {
+    if (details->categoryMask & CategoryBit(i)) details->recordCounts[i] = counts[i];
+  }
+}
+
 int32_t DescribeNamed(const char* name, QXLocaleDetails* details) {
   Client* client = CurrentClient();
   if (client == nullptr) return QXERR_NO_CLIENT;
-  QXParsedLocaleName parsed;
-  int32_t status = ParseLocaleName(name, &parsed);
-  if (status != QXERR_OK) return status;
   OpenWork& work = LocaleSystem().open_work;
+  int32_t status = BeginOpenWork(work, client, name, 0);
+  if (status == QXERR_OK) status = FindLocaleByName(work);
+  if (status == QXERR_OK) DescribeWithCounts(work, details);
+  EndOpenWork(work);
+  return status;
+}
+
+// Starts a description of the position-th locale of the library at path.
+int32_t FindAtPosition(OpenWork& work, Client* client, const char* path, uint16_t position) {
   work = OpenWork{};
   work.client = client;
   work.description = new (std::nothrow) LocaleDescription();
   if (work.description == nullptr) return QXERR_NO_MEMORY;
-  work.base_length = ParsedBaseLength(parsed);
-  work.requested_name = name;
-  work.requested_length = std::strlen(name);
-  work.no_modifier = HasNoModifier(name);
-  status = FindLocaleByName(work);
-  if (status == QXERR_OK) {
-    Describe(work, details);
-    uint16_t counts[kCategoryCount] = {};
-    if (CountCategoryRecords(work, counts) == QXERR_OK) {
-      for (int i = 0; i < kCategoryCount; ++i) {
-        if (details->categoryMask & CategoryBit(i)) details->recordCounts[i] = counts[i];
-      }
-    }
-  }
-  EndOpenWork(work);
-  return status;
+  return FindLocaleAtPosition(work, path, position);
 }
 
 }  // namespace
@@ -108,20 +107,8 @@ QXW32_API int32_t QXAPI QX_GetLocaleInfo(unsigned short index, QXLocaleDetails* 
   char path[QX_PATH_SIZE + 1] = {};
   std::memcpy(path, library->path, QX_PATH_SIZE);
   OpenWork& work = LocaleSystem().open_work;
-  work = OpenWork{};
-  work.client = client;
-  work.description = new (std::nothrow) LocaleDescription();
-  if (work.description == nullptr) return QXERR_NO_MEMORY;
-  int32_t status = FindLocaleAtPosition(work, path, index);
-  if (status == QXERR_OK) {
-    Describe(work, details);
-    uint16_t counts[kCategoryCount] = {};
-    if (CountCategoryRecords(work, counts) == QXERR_OK) {
-      for (int i = 0; i < kCategoryCount; ++i) {
-        if (details->categoryMask & CategoryBit(i)) details->recordCounts[i] = counts[i];
-      }
-    }
-  }
+  int32_t status = FindAtPosition(work, client, path, index);
+  if (status == QXERR_OK) DescribeWithCounts(work, details);
   EndOpenWork(work);
   return status;
 }
@@ -135,11 +122,7 @@ QXW32_API int32_t QXAPI QX_GetCategoryInfo(const QXLocaleDetails* details, unsig
   char path[QX_PATH_SIZE + 1] = {};
   std::memcpy(path, details->libraryName, QX_PATH_SIZE);
   OpenWork& work = LocaleSystem().open_work;
-  work = OpenWork{};
-  work.client = client;
-  work.description = new (std::nothrow) LocaleDescription();
-  if (work.description == nullptr) return QXERR_NO_MEMORY;
-  int32_t status = FindLocaleAtPosition(work, path, details->position);
+  int32_t status = FindAtPosition(work, client, path, details->position);
   QXCategoryRecord record{};
   if (status == QXERR_OK) status = ReadCategoryRecordByNumber(work, categoryBit, recordNumber, &record);
   if (status == QXERR_OK) {

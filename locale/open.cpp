@@ -15,6 +15,31 @@
 
 namespace qxw32 {
 
+int32_t BeginOpenWork(OpenWork& work, Client* client, const char* name, uint16_t mask) {
+  QXParsedLocaleName parsed;
+  int32_t status = ParseLocaleName(name, &parsed);
+  if (status != QXERR_OK) return status;
+  work = OpenWork{};
+  work.client = client;
+  work.platform = IsPlatformName(name);
+  work.listed = parsed.form == 2;
+  work.no_modifier = HasNoModifier(name);
+  work.description = new (std::nothrow) LocaleDescription();
+  if (work.description == nullptr) return QXERR_NO_MEMORY;
+  work.category_mask = mask;
+  work.base_length = ParsedBaseLength(parsed);
+  work.requested_name = name;
+  work.requested_length = std::strlen(name);
+  return QXERR_OK;
+}
+
+int32_t LoadUnsharedCategory(OpenWork& work, TLocale* locale, Category* category) {
+  int32_t status = category->Load(*work.library, work.category_record);
+  if (status == QXERR_OK && !category->SetSource(work.library_path)) status = QXERR_NO_MEMORY;
+  if (status == QXERR_OK && work.platform) status = category->LoadPlatform(locale->lcid);
+  return status;
+}
+
 void EndOpenWork(OpenWork& work) {
   CloseLibrary(work);
   if (work.description != nullptr) delete work.description;
@@ -40,11 +65,7 @@ int32_t ObtainCategory(OpenWork& work, TLocale* locale, int index) {
   if (category == nullptr) return QXERR_CATEGORY_CREATE;
   locale->categories[index] = category;
   if (category->reference_count() > 1) return QXERR_OK;
-  status = category->Load(*work.library, work.category_record);
-  if (status != QXERR_OK) return status;
-  if (!category->SetSource(work.library_path)) return QXERR_NO_MEMORY;
-  if (work.platform) status = category->LoadPlatform(locale->lcid);
-  return status;
+  return LoadUnsharedCategory(work, locale, category);
 }
 
 }  // namespace
@@ -99,25 +120,9 @@ int32_t OpenNamedLocale(HLOCALE* result, uint16_t mask, const char* name) {
   }
   Client* client = CurrentClient();
   if (client == nullptr) return QXERR_NO_CLIENT;
-  QXParsedLocaleName parsed;
-  int32_t status = ParseLocaleName(name, &parsed);
-  if (status != QXERR_OK) return status;
   OpenWork& work = system.open_work;
-  work = OpenWork{};
-  work.client = client;
-  work.platform = IsPlatformName(name);
-  work.listed = parsed.form == 2;
-  work.no_modifier = HasNoModifier(name);
-  work.description = new (std::nothrow) LocaleDescription();
-  if (work.description == nullptr) {
-    EndOpenWork(work);
-    return QXERR_NO_MEMORY;
-  }
-  work.category_mask = mask;
-  work.base_length = ParsedBaseLength(parsed);
-  work.requested_name = name;
-  work.requested_length = std::strlen(name);
-  status = FindLocaleByName(work);
+  int32_t status = BeginOpenWork(work, client, name, mask);
+  if (status == QXERR_OK) status = FindLocaleByName(work);
   TLocale* locale = nullptr;
   if (status == QXERR_OK) status = BuildLocale(work, &locale);
   system.last_status = status;

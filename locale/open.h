@@ -8,6 +8,8 @@
 
 namespace qxw32 {
 
+class Category;
+class Client;
 class TLocale;
 
 // Steps after the search: creates the locale of the description's variant, reads its maps when
@@ -15,6 +17,14 @@ class TLocale;
 // records inside it), finishes it and adds it to work.client. Without an open library every
 // category is the built-in one. Releases what it built on failure.
 int32_t BuildLocale(OpenWork& work, TLocale** result);
+
+// Starts an open, update or description of name: parses it and fills the open-work area for
+// client and mask, with a fresh temporary description. On failure the area is clear again.
+int32_t BeginOpenWork(OpenWork& work, Client* client, const char* name, uint16_t mask);
+
+// Loads a category the locale does not share with another one from the record the library is
+// positioned on, and records where it came from.
+int32_t LoadUnsharedCategory(OpenWork& work, TLocale* locale, Category* category);
 
 // Clears the open-work area after an open or update, closing the library.
 void EndOpenWork(OpenWork& work);

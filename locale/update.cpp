@@ -7,7 +7,6 @@
 #include "library/locale_search.h"
 #include "locale/category.h"
 #include "locale/locale.h"
-#include "locale/names.h"
 #include "locale/open.h"
 #include "platform/host.h"
 
@@ -33,10 +32,7 @@ int32_t ReplaceCategory(OpenWork& work, TLocale* locale, int index, bool* obtain
   locale->categories[index] = category;
   *obtained = true;
   if (category->reference_count() > 1) return QXERR_OK;
-  status = category->Load(*work.library, work.category_record);
-  if (status == QXERR_OK && !category->SetSource(work.library_path)) status = QXERR_NO_MEMORY;
-  if (status == QXERR_OK && work.platform) status = category->LoadPlatform(locale->lcid);
-  return status;
+  return LoadUnsharedCategory(work, locale, category);
 }
 
 int32_t Update(HLOCALE* h, uint16_t mask, const char* name) {
@@ -57,26 +53,9 @@ int32_t Update(HLOCALE* h, uint16_t mask, const char* name) {
     std::memcpy(full_name + base, name, std::strlen(name));
     name = full_name;
   }
-  QXParsedLocaleName parsed;
-  int32_t status = ParseLocaleName(name, &parsed);
-  if (status != QXERR_OK) return status;
-
   OpenWork& work = LocaleSystem().open_work;
-  work = OpenWork{};
-  work.client = client;
-  work.platform = IsPlatformName(name);
-  work.listed = parsed.form == 2;
-  work.no_modifier = HasNoModifier(name);
-  work.description = new (std::nothrow) LocaleDescription();
-  if (work.description == nullptr) {
-    EndOpenWork(work);
-    return QXERR_NO_MEMORY;
-  }
-  work.category_mask = mask;
-  work.base_length = ParsedBaseLength(parsed);
-  work.requested_name = name;
-  work.requested_length = std::strlen(name);
-  status = FindLocaleByName(work);
+  int32_t status = BeginOpenWork(work, client, name, mask);
+  if (status == QXERR_OK) status = FindLocaleByName(work);
   if (status != QXERR_OK) {
     EndOpenWork(work);
     return status;
