@@ -18,6 +18,10 @@ class ByteStream {
   // QXERR_FILE_SEEK when the position cannot be reached.
   virtual int32_t Seek(int64_t offset, Origin origin) = 0;
 
+  // The size of the (expanded) data and the current position; -1 when unknown.
+  virtual int64_t Size() { return -1; }
+  virtual int64_t Position() { return -1; }
+
   // Reads exactly size bytes: false on an error or a short read.
   bool ReadExactly(void* buffer, size_t size) {
     size_t got = 0;
