@@ -1,5 +1,7 @@
 #include "frame/client.h"
 
+#include "config/library.h"
+
 #include "frame/thread.h"
 #include "locale/lifecycle.h"
 #include "locale/locale.h"
@@ -61,6 +63,7 @@ void DestroyClient(Client* client) {
     TLocale* locale = static_cast<LocaleLink*>(client->locale_head)->payload();
     DestroyLocale(locale);
   }
+  DestroyClientLibraries(client);
   while (client->thread_head != nullptr) {
     Thread* thread = static_cast<ThreadLink*>(client->thread_head)->payload();
     thread->use_count = 1;

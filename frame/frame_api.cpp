@@ -1,9 +1,11 @@
 // Exported client, thread, version and handle-validation operations.
 #include <cstring>
 
+#include "config/configuration.h"
 #include "frame/client.h"
 #include "frame/system.h"
 #include "frame/thread.h"
+#include "library/library_file.h"
 #include "locale/locale.h"
 #include "locale/pool.h"
 #include "platform/host.h"
@@ -24,6 +26,10 @@ QXW32_API int32_t _QX_InitClient(short major, short minor, short release) {
   if (major != 1 || minor != 1 || release != 1) return QXERR_VERSION;
   Client* client = CreateClient(host::ProcessId());
   if (client == nullptr) return QXERR_NO_MEMORY;
+  if (ReadConfiguration(client) != QXERR_OK) {
+    DestroyClient(client);
+    return QXERR_NO_MEMORY;
+  }
   client->tls_slot = host::AllocateSlot();
   if (RegisterCurrentThread() != QXERR_OK) {
     DestroyClient(client);
@@ -51,6 +57,12 @@ QXW32_API int32_t QXAPI QX_GetClientInfo(QXClientInfo* info) {
   std::memset(info, 0, sizeof(*info));
   std::memcpy(info, kVersionRecord, sizeof(kVersionRecord));
   info->currentLibraryName = client->current_library_name;
+  library_format::Header header{};
+  if (client->current_library_name != nullptr &&
+      ReadLibraryHeader(client->current_library_name, &header) == QXERR_OK) {
+    info->libraryLocaleCount = header.locale_count;
+  }
+  info->lastLibraryNumber = LastLibraryNumber(client);
   info->localeCount = CountLinks(client->locale_head);
   info->conversionCount = CountLinks(client->conversion_head);
   return QXERR_OK;

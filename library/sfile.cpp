@@ -31,4 +31,18 @@ void SFile::Close() {
   file_ = nullptr;
 }
 
+int64_t SFile::Position() {
+  int64_t position = -1;
+  if (file_ == nullptr || host::LzSeek(file_, 0, host::LzOrigin::kCurrent, &position) != QXERR_OK) return -1;
+  return position;
+}
+
+int64_t SFile::Size() {
+  int64_t here = Position();
+  int64_t end = -1;
+  if (here < 0 || host::LzSeek(file_, 0, host::LzOrigin::kEnd, &end) != QXERR_OK) return -1;
+  host::LzSeek(file_, here, host::LzOrigin::kStart, nullptr);
+  return end;
+}
+
 }  // namespace qxw32

@@ -26,6 +26,8 @@ class SFile : public ByteStream, public Allocated {
   int32_t Open(const char* path);
   int32_t Read(void* buffer, size_t size, size_t* read) override;
   int32_t Seek(int64_t offset, Origin origin) override;
+  int64_t Size() override;
+  int64_t Position() override;
   // Always succeeds, also when nothing is open.
   void Close();
   bool IsOpen() const { return file_ != nullptr; }

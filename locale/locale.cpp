@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "charset/navigation.h"
+#include "collate/collate_data.h"
 #include "collate/default_fns.h"
 #include "frame/client.h"
 #include "library/byte_stream.h"
@@ -63,8 +64,16 @@ void TLocale::BuildFullName() {
   BuildFullLocaleName(description.name, names, full_name, sizeof(full_name));
 }
 
+void TLocale::PublishCollationDefaults() {
+  auto* data = static_cast<const CollateData*>(category_data[kCollate]);
+  if (data == nullptr || data->record.builtinFlag != 0) return;
+  const uint16_t published[kCollationInfoWords] = {data->defaults.levels, data->defaults.flags, data->defaults.method, 0, 0};
+  std::memcpy(collation_info, published, sizeof(published));
+}
+
 void TLocale::Finish() {
   ResetCategoryData();
+  PublishCollationDefaults();
   // The collation-info function settles the compare functions for the method in force.
   CollationInfo info{};
   if (collate_fns.collation_info != nullptr) collate_fns.collation_info(ToHandle(this), QX_COLLATION_GET, &info);

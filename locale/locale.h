@@ -126,6 +126,8 @@ class TLocale : public CLocale {
   void BuildFullName();
   // Makes a built locale usable: data pointers, compare functions, navigation, full name.
   void Finish();
+  // A collation read from a library sets the locale's settings to its defaults.
+  void PublishCollationDefaults();
 
   Category* categories[kCategoryCount] = {};
   int16_t reference_count = 1;

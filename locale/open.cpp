@@ -21,6 +21,7 @@ int32_t BeginOpenWork(OpenWork& work, Client* client, const char* name, uint16_t
   if (status != QXERR_OK) return status;
   work = OpenWork{};
   work.client = client;
+  work.parsed = parsed;
   work.platform = IsPlatformName(name);
   work.listed = parsed.form == 2;
   work.no_modifier = HasNoModifier(name);
@@ -35,6 +36,9 @@ int32_t BeginOpenWork(OpenWork& work, Client* client, const char* name, uint16_t
 
 int32_t LoadUnsharedCategory(OpenWork& work, TLocale* locale, Category* category) {
   int32_t status = category->Load(*work.library, work.category_record);
+  // Whatever a file's record says, loaded data owns its buffers: a record claiming to be
+  // built in would otherwise make them outlive the category.
+  if (status == QXERR_OK) category->record()->builtinFlag = 0;
   if (status == QXERR_OK && !category->SetSource(work.library_path)) status = QXERR_NO_MEMORY;
   if (status == QXERR_OK && work.platform) status = category->LoadPlatform(locale->lcid);
   return status;

@@ -6,12 +6,15 @@
 #include <cstdint>
 
 #include "frame/memory.h"
+#include "library/file_format.h"
+#include "locale/names.h"
 #include "qxw32/locale.h"
 
 namespace qxw32 {
 
 class ByteStream;
 class Client;
+class SFile;
 class TLocale;
 
 // The description of the locale being opened: its QXLocaleInfo and the 14-byte record behind it.
@@ -23,10 +26,12 @@ struct LocaleDescription : Allocated {
 struct OpenWork {
   Client* client;
   ByteStream* library;           // the open library file
+  SFile* file;                   // owned: what library reads when it is a file
   const char* library_path;      // the path of the library the locale was found in
-  uint8_t library_header[42];
-  uint8_t directory_entry[38];
+  library_format::Header library_header;
+  library_format::DirectoryEntry directory_entry;
   QXCategoryRecord category_record;
+  QXParsedLocaleName parsed;
   const char* requested_name;
   size_t requested_length;
   size_t base_length;

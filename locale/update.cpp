@@ -89,6 +89,10 @@ int32_t Update(HLOCALE* h, uint16_t mask, const char* name) {
   }
   if (before->Release()) delete before;
   locale->ResetCategoryData();
+  if (replaced & QXC_COLLATE) {
+    locale->PublishCollationDefaults();
+    locale->SetCompareFunctions(locale->collation_info);
+  }
   locale->BuildFullName();
   EndOpenWork(work);
   return QXERR_OK;

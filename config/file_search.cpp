@@ -1,0 +1,87 @@
+#include "config/file_search.h"
+
+#include <cstring>
+
+#include "config/config_strings.h"
+#include "platform/host_files.h"
+#include "platform/host.h"
+#include "platform/registry.h"
+#include "platform/resources.h"
+#include "qxw32/base.h"
+
+namespace qxw32 {
+namespace {
+
+// Joins directory (length bytes, not terminated) and name into found; true when that is a file.
+bool TryDirectory(const char* directory, size_t length, const char* name, size_t name_length, char* found) {
+  if (length == 0) return false;
+  const bool needs_slash = directory[length - 1] != '/';
+  const size_t total = length + (needs_slash ? 1 : 0) + name_length;
+  if (total >= kSearchPathSize) return false;
+  std::memcpy(found, directory, length);
+  if (needs_slash) found[length] = '/';
+  std::memcpy(found + total - name_length, name, name_length);
+  found[total] = '\0';
+  return host::IsRegularFile(found);
+}
+
+bool TryList(const char* list, char separator, const char* name, size_t name_length, char* found) {
+  if (list == nullptr) return false;
+  for (const char* start = list;;) {
+    const char* end = std::strchr(start, separator);
+    const size_t length = end != nullptr ? static_cast<size_t>(end - start) : std::strlen(start);
+    if (TryDirectory(start, length, name, name_length, found)) return true;
+    if (end == nullptr) return false;
+    start = end + 1;
+  }
+}
+
+// The registry's directory list, or an empty one. A list longer than the bytes read loses the
+// directory that was cut, so no truncated directory is ever searched.
+void ReadSearchList(char (&list)[kSearchListSize + 1]) {
+  list[0] = '\0';
+  const char* key_path = host::LoadStringResource(kConfigurationKeyString);
+  const char* value_name = host::LoadStringResource(kSearchPathString);
+  host::RegistryKey* key = nullptr;
+  if (key_path == nullptr || value_name == nullptr || host::OpenRegistryKey(key_path, &key) != QXERR_OK) return;
+  uint32_t type = 0;
+  uint32_t size = kSearchListSize;
+  int32_t status = host::QueryRegistryValue(key, value_name, &type, reinterpret_cast<uint8_t*>(list), &size);
+  host::CloseRegistryKey(key);
+  if (type != host::kRegistryString || (status != QXERR_OK && status != QXERR_BUFFER_TOO_SMALL)) {
+    list[0] = '\0';
+  } else if (status == QXERR_OK) {
+    list[size] = '\0';
+  } else {
+    list[kSearchListSize - 1] = '\0';
+    char* last_separator = std::strrchr(list, ';');
+    *(last_separator != nullptr ? last_separator : list) = '\0';
+  }
+}
+
+}  // namespace
+
+int32_t SearchFile(const char* file_name, char* found) {
+  if (file_name == nullptr || *file_name == '\0' || found == nullptr) return QXERR_FILE_NOT_FOUND;
+  const size_t name_length = std::strlen(file_name);
+  char directory[kSearchPathSize];
+  if (host::ModuleDirectory(directory, sizeof(directory)) &&
+      TryDirectory(directory, std::strlen(directory), file_name, name_length, found)) {
+    return QXERR_OK;
+  }
+  if (host::CurrentDirectory(directory, sizeof(directory)) &&
+      TryDirectory(directory, std::strlen(directory), file_name, name_length, found)) {
+    return QXERR_OK;
+  }
+  char list[kSearchListSize + 1];
+  ReadSearchList(list);
+  if (TryList(list, ';', file_name, name_length, found)) return QXERR_OK;
+  static constexpr const char* kHostDirectories[] = {QXW32_DATA_DIR, QXW32_SYSTEM_DIR};
+  for (const char* host_directory : kHostDirectories) {
+    if (TryDirectory(host_directory, std::strlen(host_directory), file_name, name_length, found)) return QXERR_OK;
+  }
+  if (TryList(host::GetEnvironment("PATH"), ':', file_name, name_length, found)) return QXERR_OK;
+  return QXERR_FILE_NOT_FOUND;
+}
+
+}  // namespace qxw32

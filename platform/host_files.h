@@ -1,0 +1,18 @@
+// The file-system queries of the file search: file existence, the current directory and the
+// library's own module file. They stand for the host's directory search and module-name query
+// and are the only place in config/ that talks to the operating system.
+#pragma once
+
+#include <cstddef>
+
+namespace qxw32::host {
+
+// True when path names a regular file (after following links).
+bool IsRegularFile(const char* path);
+
+// The directory, without a trailing "/", of the module that holds this library's code, or of
+// the current directory. False when it cannot be found or does not fit in size bytes.
+bool ModuleDirectory(char* buffer, size_t size);
+bool CurrentDirectory(char* buffer, size_t size);
+
+}  // namespace qxw32::host
