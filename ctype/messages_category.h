@@ -29,6 +29,8 @@ class MessagesCategory : public Category {
   // block: zero-filled, sizeof(Data) bytes; the category owns it from here on.
   explicit MessagesCategory(void* block);
 
+  int32_t Load(ByteStream& library, const QXCategoryRecord& record) override;
+
   Data* block() const { return static_cast<Data*>(data()); }
 };
 

@@ -14,6 +14,9 @@ class UserdefCategory : public Category {
   // block: zero-filled, sizeof(Data) bytes; the category owns it from here on.
   explicit UserdefCategory(void* block);
 
+  // The whole payload of the record, as it is; the record's size gives its length.
+  int32_t Load(ByteStream& library, const QXCategoryRecord& record) override;
+
   // Frees a loaded payload.
   void Unload() override;
 

@@ -14,6 +14,8 @@ class MonetaryCategory : public Category {
   // block: zero-filled, sizeof(Data) bytes; the category owns it from here on.
   explicit MonetaryCategory(void* block);
 
+  int32_t Load(ByteStream& library, const QXCategoryRecord& record) override;
+
   Data* block() const { return static_cast<Data*>(data()); }
 };
 

@@ -57,12 +57,19 @@ struct TimeData {
   Unit before_eras_label[kLong];
   Unit after_eras_label[kLong];
   uint8_t era_years_from_january;  // 1: era years after the first begin on 1 January
-  uint16_t era_table_size;         // bytes; 0: no eras
+  uint16_t era_table_size;         // bytes; 0: no eras. Loaded data holds whole records only
   uint16_t alt_digits_size;        // bytes; 0: none
   // One owned buffer holds the era table and, right behind it, the alternative digits: a run of
   // terminated strings, entry n standing for the number n; an empty string ends it early.
+  // Loaded digits are followed by two zero units inside the buffer, so the last string is
+  // terminated and an empty entry ends the list whatever the file held.
   EraRecord<V>* era_table;
   Unit* alt_digits;
 };
+
+template <Variant V>
+constexpr size_t EraCount(const TimeData<V>& data) {
+  return data.era_table != nullptr ? data.era_table_size / sizeof(EraRecord<V>) : 0;
+}
 
 }  // namespace qxw32

@@ -1,6 +1,6 @@
 // Assembles a complete locale library file: header, directory, locale descriptions with their
 // character maps, and category sections whose records carry any payload. Payloads come from the
-// builders in payloads.h; this file knows only the container.
+// per-category builders beside this file (*_payload.h); this file knows only the container.
 #pragma once
 
 #include <array>

@@ -1,0 +1,17 @@
+#include "library/writer/messages_payload.h"
+
+#include "library/writer/byte_writer.h"
+
+namespace qxw32::writer {
+
+std::vector<uint8_t> BuildMessagesPayload(Variant variant, const MessagesSpec& spec) {
+  ByteWriter out;
+  WriteSlot(out, variant, spec.yes_characters, 5);
+  WriteSlot(out, variant, spec.no_characters, 5);
+  WriteSlot(out, variant, spec.message_name, 32);
+  return out.bytes();
+}
+
+std::vector<uint8_t> BuildUserdefPayload(const std::vector<uint8_t>& bytes) { return bytes; }
+
+}  // namespace qxw32::writer

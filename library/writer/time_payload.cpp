@@ -1,0 +1,77 @@
+#include "library/writer/time_payload.h"
+
+#include <initializer_list>
+
+#include "library/writer/byte_writer.h"
+
+namespace qxw32::writer {
+namespace {
+
+constexpr size_t kShortSlot = 16;
+constexpr size_t kLongSlot = 32;
+constexpr size_t kMaxTableBytes = 0xFFFF;
+
+void WriteEra(ByteWriter& out, Variant variant, const EraSpec& era) {
+  out.U16(era.start_year);
+  out.U8(era.start_month);
+  out.U8(era.start_day);
+  out.U16(era.end_year);
+  out.U8(era.end_month);
+  out.U8(era.end_day);
+  WriteSlot(out, variant, era.name, kShortSlot);
+  WriteSlot(out, variant, era.second_name, kShortSlot);
+}
+
+std::vector<uint8_t> EraTable(Variant variant, const std::vector<EraSpec>& eras) {
+  ByteWriter out;
+  for (const EraSpec& era : eras) {
+    if (out.size() + EraRecordSize(variant) > kMaxTableBytes) break;
+    WriteEra(out, variant, era);
+  }
+  return out.bytes();
+}
+
+std::vector<uint8_t> AltDigits(Variant variant, const std::vector<SlotText>& digits) {
+  ByteWriter out;
+  for (const SlotText& digit : digits) {
+    ByteWriter entry;
+    WriteTerminated(entry, variant, digit);
+    if (out.size() + entry.size() > kMaxTableBytes) break;
+    out.Bytes(entry.bytes());
+  }
+  return out.bytes();
+}
+
+}  // namespace
+
+size_t TimeFixedPartSize(Variant variant) {
+  size_t text = (7 + 12 + 2) * kShortSlot + (7 + 12 + 9) * kLongSlot;
+  return (variant == Variant::kNarrow ? text : 2 * text) + 1 + 2 + 2;
+}
+
+size_t EraRecordSize(Variant variant) { return 8 + 2 * kShortSlot * (variant == Variant::kNarrow ? 1 : 2); }
+
+std::vector<uint8_t> BuildTimePayload(Variant variant, const TimeSpec& spec) {
+  std::vector<uint8_t> eras = EraTable(variant, spec.eras);
+  std::vector<uint8_t> digits = AltDigits(variant, spec.alt_digits);
+  ByteWriter out;
+  for (const SlotText& name : spec.abbreviated_day_names) WriteSlot(out, variant, name, kShortSlot);
+  for (const SlotText& name : spec.day_names) WriteSlot(out, variant, name, kLongSlot);
+  for (const SlotText& name : spec.abbreviated_month_names) WriteSlot(out, variant, name, kShortSlot);
+  for (const SlotText& name : spec.month_names) WriteSlot(out, variant, name, kLongSlot);
+  WriteSlot(out, variant, spec.am_string, kShortSlot);
+  WriteSlot(out, variant, spec.pm_string, kShortSlot);
+  for (const SlotText* text : {&spec.date_time_format, &spec.date_format, &spec.time_format,
+                               &spec.twelve_hour_time_format, &spec.era_date_format, &spec.era_year_format,
+                               &spec.short_date_format, &spec.before_eras_label, &spec.after_eras_label}) {
+    WriteSlot(out, variant, *text, kLongSlot);
+  }
+  out.U8(spec.era_years_from_january);
+  out.U16(static_cast<uint16_t>(eras.size()));
+  out.U16(static_cast<uint16_t>(digits.size()));
+  out.Bytes(eras);
+  out.Bytes(digits);
+  return out.bytes();
+}
+
+}  // namespace qxw32::writer
