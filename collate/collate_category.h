@@ -15,6 +15,9 @@ class CollateCategory : public Category {
   // block: zero-filled, sizeof(Data) bytes; the category owns it from here on.
   explicit CollateCategory(void* block);
 
+  // Reads the tables and contraction table of a library's collate payload. A payload without
+  // levels keeps the character compare; one that names an extension module is refused.
+  int32_t Load(ByteStream& library, const QXCategoryRecord& record) override;
   int32_t LoadPlatform(uint32_t lcid) override;
   void Unload() override;
 

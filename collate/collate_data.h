@@ -2,8 +2,10 @@
 // the last-set and default collation settings, and the weight tables.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "locale/variant.h"
 #include "qxw32/locale.h"
 
 namespace qxw32 {
@@ -22,6 +24,14 @@ constexpr uint16_t kCollateLoadedFlags = 5;
 
 constexpr uint16_t kMethodCharacter = 1;
 constexpr uint16_t kMethodCollating = 2;
+
+// A table entry with this bit set indexes the first contraction record of the character's group.
+constexpr uint16_t kContractionGroup = 0x8000;
+constexpr uint16_t kContractionIndexMask = 0x7FFF;
+constexpr uint32_t kMaxContractionSize = 0xFFFF;
+
+constexpr size_t kCollateHeaderSize = 40;
+constexpr size_t kWeightPageEntries = 256;
 
 struct CollateHeader {
   uint16_t reserved;
@@ -56,5 +66,61 @@ struct CollateData {
   const uint8_t* contraction_table;
   uint8_t tail[16];
 };
+
+// Contraction records count characters and weights in units: a byte for Narrow, a
+// little-endian 16-bit value for Wide and Multibyte.
+template <Variant V>
+constexpr size_t kContractionUnit = V == Variant::kNarrow ? 1 : 2;
+
+// One record of a loaded contraction table. Load has checked that every group a table entry
+// indexes lies inside the table and ends with a record whose char_count is 0, that char_count
+// never exceeds max_contraction, that weight_count is 1..max_expansion, and that the record
+// holds max_contraction characters and max_expansion weights per level.
+template <Variant V>
+class ContractionRecord {
+ public:
+  ContractionRecord(const CollateHeader& header, const uint8_t* bytes) : header_(&header), bytes_(bytes) {}
+
+  uint8_t char_count() const { return bytes_[0]; }
+  uint8_t weight_count() const { return bytes_[1]; }
+  // i < max_contraction.
+  uint16_t Char(size_t i) const { return Unit(2 + i * kContractionUnit<V>); }
+  // slot < max_expansion.
+  uint16_t Weight(size_t level, size_t slot) const {
+    return Unit(2 + (header_->max_contraction + level * header_->max_expansion + slot) * kContractionUnit<V>);
+  }
+  // The record after this one in the table.
+  ContractionRecord Next() const { return ContractionRecord(*header_, bytes_ + header_->record_size); }
+
+ private:
+  uint16_t Unit(size_t offset) const {
+    if constexpr (kContractionUnit<V> == 1) {
+      return bytes_[offset];
+    } else {
+      return static_cast<uint16_t>(bytes_[offset] | bytes_[offset + 1] << 8);
+    }
+  }
+
+  const CollateHeader* header_;
+  const uint8_t* bytes_;
+};
+
+// The first record of the group a table entry (bit 15 set) indexes.
+template <Variant V>
+ContractionRecord<V> ContractionGroup(const CollateData& data, uint16_t entry) {
+  return ContractionRecord<V>(data.header, data.contraction_table +
+                                               size_t{static_cast<uint16_t>(entry & kContractionIndexMask)} *
+                                                   data.header.record_size);
+}
+
+// The table entry of ch at level: Narrow tables are flat, Wide and Multibyte tables paged.
+template <Variant V>
+uint16_t WeightEntry(const CollateData& data, size_t level, uint16_t ch) {
+  if constexpr (V == Variant::kNarrow) {
+    return static_cast<const uint16_t*>(data.level_tables[level])[ch & 0xFF];
+  } else {
+    return static_cast<const uint16_t* const*>(data.level_tables[level])[ch >> 8][ch & 0xFF];
+  }
+}
 
 }  // namespace qxw32

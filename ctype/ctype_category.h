@@ -15,6 +15,8 @@ class CtypeCategory : public Category {
   // block: zero-filled, sizeof(Data) bytes; the category owns it from here on.
   explicit CtypeCategory(void* block);
 
+  // Reads the classes, auxiliary records and translations of a library's ctype payload.
+  int32_t Load(ByteStream& library, const QXCategoryRecord& record) override;
   void Unload() override;
 
   Data* block() const { return static_cast<Data*>(data()); }

@@ -33,6 +33,29 @@ constexpr uint32_t kClassReserved = 0x80000000u;
 constexpr uint16_t kNoMapping = 0;
 constexpr uint16_t kSequenceStart = 0xFFFF;
 
+// More class pages than this are refused as if memory had run out.
+constexpr int kMaxClassPages = 62;
+
+// The class value of the class at position (0-based) of a class list read from a library. A
+// running bit counter gives each class the next bit, except that bit 10 brings the lower- and
+// upper-case bits along, and bit 12 becomes 0x145E and moves the counter on to bit 24; from
+// position 21 the counter wraps round to bit 0. Library class tables use these values.
+constexpr uint32_t ClassValueForPosition(int position) {
+  uint32_t value = 0;
+  uint32_t bit = 0;
+  for (int i = 0; i <= position; ++i) {
+    value = 1u << (bit % 32);
+    ++bit;
+    if (value == 0x400) {
+      value = 0x40C;
+    } else if (value == 0x1000) {
+      value = 0x145E;
+      bit = 24;
+    }
+  }
+  return value;
+}
+
 inline constexpr const char kToUpperName[] = "toupper";
 inline constexpr const char kToLowerName[] = "tolower";
 

@@ -38,6 +38,9 @@ class SoundexCategory : public Category {
   // Unload keeps the code table, so that it lives as long as the category.
   ~SoundexCategory() override;
 
+  // Reads the code table of a library's soundex payload.
+  int32_t Load(ByteStream& library, const QXCategoryRecord& record) override;
+
   Data* block() const { return static_cast<Data*>(data()); }
 };
 

@@ -66,7 +66,8 @@ void TLocale::BuildFullName() {
 
 void TLocale::PublishCollationDefaults() {
   auto* data = static_cast<const CollateData*>(category_data[kCollate]);
-  if (data == nullptr || data->record.builtinFlag != 0) return;
+  // A collation without tables keeps the character compare the locale started with.
+  if (data == nullptr || data->record.builtinFlag != 0 || data->header.level_count == 0) return;
   const uint16_t published[kCollationInfoWords] = {data->defaults.levels, data->defaults.flags, data->defaults.method, 0, 0};
   std::memcpy(collation_info, published, sizeof(published));
 }

@@ -1,0 +1,181 @@
+#include "library/writer/collate_payload.h"
+
+#include <map>
+
+namespace qxw32::writer {
+namespace {
+
+constexpr size_t kMaxLevels = 8;
+constexpr size_t kMaxContractionBytes = 0xFFFF;
+constexpr size_t kMaxGroupIndex = 0x7FFF;
+constexpr uint16_t kGroupBit = 0x8000;
+
+bool FitsVariant(Variant variant, uint16_t value) { return variant != Variant::kNarrow || value <= 0xFF; }
+
+bool SpecIsStorable(Variant variant, const CollateSpec& spec) {
+  if (spec.levels.size() > kMaxLevels) return false;
+  if (spec.levels.empty() && !spec.contractions.empty()) return false;
+  for (const CollateLevelSpec& level : spec.levels) {
+    for (const auto& [ch, weight] : level.weights) {
+      if (weight >= kGroupBit || !FitsVariant(variant, ch) || !FitsVariant(variant, weight)) return false;
+    }
+  }
+  for (const ContractionSpec& c : spec.contractions) {
+    if (c.chars.empty() || c.chars.size() > 0xFF || c.weights.size() > spec.levels.size()) return false;
+    for (uint16_t ch : c.chars) {
+      if (!FitsVariant(variant, ch)) return false;
+    }
+    for (const std::vector<uint16_t>& weights : c.weights) {
+      if (weights.size() > 0xFF) return false;
+      for (uint16_t w : weights) {
+        if (w >= kGroupBit || !FitsVariant(variant, w)) return false;
+      }
+    }
+  }
+  return true;
+}
+
+struct Geometry {
+  size_t unit = 1;
+  size_t max_contraction = 0;
+  size_t max_expansion = 0;
+  size_t record_size = 0;
+};
+
+Geometry MeasureRecords(Variant variant, const CollateSpec& spec) {
+  Geometry g;
+  g.unit = variant == Variant::kNarrow ? 1 : 2;
+  if (spec.contractions.empty()) return g;
+  g.max_expansion = 1;  // the group's last record holds the character's own weight
+  for (const ContractionSpec& c : spec.contractions) {
+    if (c.chars.size() > g.max_contraction) g.max_contraction = c.chars.size();
+    for (const std::vector<uint16_t>& weights : c.weights) {
+      if (weights.size() > g.max_expansion) g.max_expansion = weights.size();
+    }
+  }
+  g.record_size = 2 + (g.max_contraction + spec.levels.size() * g.max_expansion) * g.unit;
+  return g;
+}
+
+void WriteUnit(ByteWriter& out, size_t unit, uint16_t value) {
+  if (unit == 1) {
+    out.U8(static_cast<uint8_t>(value));
+  } else {
+    out.U16(value);
+  }
+}
+
+// chars empty: the group's last record, whose first slot per level is the character's weight.
+void WriteRecord(ByteWriter& out, const Geometry& g, const std::vector<uint16_t>& chars,
+                 const std::vector<std::vector<uint16_t>>& weights, size_t level_count) {
+  size_t weight_count = 1;
+  for (const std::vector<uint16_t>& level : weights) {
+    if (level.size() > weight_count) weight_count = level.size();
+  }
+  out.U8(static_cast<uint8_t>(chars.size()));
+  out.U8(static_cast<uint8_t>(weight_count));
+  for (size_t i = 0; i < g.max_contraction; ++i) WriteUnit(out, g.unit, i < chars.size() ? chars[i] : 0);
+  for (size_t level = 0; level < level_count; ++level) {
+    for (size_t slot = 0; slot < g.max_expansion; ++slot) {
+      bool given = level < weights.size() && slot < weights[level].size();
+      WriteUnit(out, g.unit, given ? weights[level][slot] : 0);
+    }
+  }
+}
+
+// The contraction table, and per group's first character the index of its first record.
+bool WriteContractions(ByteWriter& out, const Geometry& g, const CollateSpec& spec,
+                       std::map<uint16_t, uint16_t>* group_starts) {
+  std::map<uint16_t, std::vector<const ContractionSpec*>> groups;
+  for (const ContractionSpec& c : spec.contractions) groups[c.chars[0]].push_back(&c);
+  size_t index = 0;
+  for (const auto& [first, members] : groups) {
+    if (index > kMaxGroupIndex) return false;
+    (*group_starts)[first] = static_cast<uint16_t>(index);
+    for (const ContractionSpec* c : members) WriteRecord(out, g, c->chars, c->weights, spec.levels.size());
+    std::vector<std::vector<uint16_t>> own(spec.levels.size());
+    for (size_t level = 0; level < spec.levels.size(); ++level) {
+      auto it = spec.levels[level].weights.find(first);
+      own[level].push_back(it != spec.levels[level].weights.end() ? it->second : 0);
+    }
+    WriteRecord(out, g, {}, own, spec.levels.size());
+    index += members.size() + 1;
+  }
+  return index * g.record_size <= kMaxContractionBytes;
+}
+
+void WriteHeader(ByteWriter& out, Variant variant, const CollateSpec& spec, const Geometry& g,
+                 size_t contraction_size) {
+  out.U16(spec.reserved);
+  out.U16(static_cast<uint16_t>(spec.levels.size()));
+  for (size_t level = 0; level < kMaxLevels; ++level) out.U8(level < spec.levels.size() ? spec.levels[level].flags : 0);
+  for (size_t level = 0; level < kMaxLevels; ++level) out.U16(level < spec.levels.size() ? spec.levels[level].fill : 0);
+  out.U16(spec.first_char);
+  out.U16(spec.last_char >= 0 ? static_cast<uint16_t>(spec.last_char) : variant == Variant::kNarrow ? 0xFF : 0xFFFF);
+  out.U8(static_cast<uint8_t>(g.max_expansion));
+  out.U8(static_cast<uint8_t>(g.max_contraction));
+  out.U32(static_cast<uint32_t>(contraction_size));
+  out.U16(static_cast<uint16_t>(g.record_size));
+}
+
+}  // namespace
+
+size_t CollatePayloadLayout::EntryOffset(size_t level, uint16_t ch) const {
+  if (level >= pages.size()) return kAbsentPage;
+  size_t page = pages[level][ch >> 8];
+  return page == kAbsentPage ? kAbsentPage : page + 2 * (ch & 0xFF);
+}
+
+std::vector<uint8_t> BuildCollatePayload(Variant variant, const CollateSpec& spec, CollatePayloadLayout* layout) {
+  if (!SpecIsStorable(variant, spec)) return {};
+  Geometry g = MeasureRecords(variant, spec);
+  ByteWriter contractions;
+  std::map<uint16_t, uint16_t> group_starts;
+  if (!WriteContractions(contractions, g, spec, &group_starts)) return {};
+
+  ByteWriter out;
+  WriteHeader(out, variant, spec, g, contractions.size());
+  CollatePayloadLayout at;
+  if (spec.levels.empty()) {
+    out.U16(0);  // a module record without entries
+    out.U16(0);
+  } else {
+    at.pages.resize(spec.levels.size());
+    std::vector<std::map<uint16_t, uint16_t>> tables;
+    for (const CollateLevelSpec& level : spec.levels) {
+      std::map<uint16_t, uint16_t> entries = level.weights;
+      for (const auto& [first, index] : group_starts) entries[first] = static_cast<uint16_t>(kGroupBit | index);
+      tables.push_back(std::move(entries));
+    }
+    if (variant == Variant::kNarrow) {
+      for (size_t level = 0; level < tables.size(); ++level) {
+        WriteCharTable(out, variant, tables[level], &at.pages[level]);
+      }
+    } else {
+      // Every level's page map comes before the first level's pages.
+      constexpr size_t kMap = library_format::kPageMapSize;
+      std::vector<ByteWriter> whole(tables.size());
+      std::vector<PageOffsets> offsets(tables.size());
+      for (size_t level = 0; level < tables.size(); ++level) {
+        WriteCharTable(whole[level], variant, tables[level], &offsets[level]);
+        out.Bytes(whole[level].bytes().data(), kMap);
+      }
+      for (size_t level = 0; level < tables.size(); ++level) {
+        size_t shift = out.size() - kMap;
+        for (size_t page = 0; page < kCharTablePages; ++page) {
+          size_t offset = offsets[level][page];
+          at.pages[level][page] = offset == kAbsentPage ? kAbsentPage : offset + shift;
+        }
+        out.Bytes(whole[level].bytes().data() + kMap, whole[level].size() - kMap);
+      }
+    }
+    at.contraction_table = out.size();
+    at.contraction_size = contractions.size();
+    at.record_size = g.record_size;
+    out.Bytes(contractions.bytes());
+  }
+  if (layout != nullptr) *layout = at;
+  return std::move(out.bytes());
+}
+
+}  // namespace qxw32::writer

@@ -1,0 +1,15 @@
+#include "library/writer/soundex_payload.h"
+
+#include "library/writer/char_table.h"
+
+namespace qxw32::writer {
+
+std::vector<uint8_t> BuildSoundexPayload(Variant variant, const SoundexSpec& spec) {
+  constexpr size_t kMaxCodePages = 62;
+  if (variant != Variant::kNarrow && PageCount(spec.codes) > kMaxCodePages) return {};
+  ByteWriter out;
+  if (!WriteCharTable(out, variant, spec.codes)) return {};
+  return std::move(out.bytes());
+}
+
+}  // namespace qxw32::writer
