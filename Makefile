@@ -39,6 +39,7 @@ bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQXW32_BUILD_TESTS=OFF \
 	  -DQXW32_BUILD_BENCH=ON
 	cmake --build build-bench
+	for program in build-bench/bench/*_bench; do "$$program" --benchmark_min_time=0.2; done
 endif
 
 clean:
