@@ -66,6 +66,26 @@ class ByteReader {
     return r;
   }
 
+  // The 114-byte locale description, its text fields as stored.
+  QXLocaleInfo LocaleInfo() {
+    QXLocaleInfo d{};
+    Bytes(d.name, sizeof(d.name));
+    Bytes(d.version, sizeof(d.version));
+    Bytes(d.description, sizeof(d.description));
+    d.owner = U8();
+    d.variant = U8();
+    d.reserved1 = U16();
+    d.reserved2 = U16();
+    d.minCharSize = U8();
+    d.maxCharSize = U8();
+    d.reserved3 = U16();
+    d.reserved4 = U16();
+    d.categoryMask = U16();
+    // A packed field: no reference may bind to it.
+    for (int i = 0; i < QX_CATEGORY_COUNT; ++i) d.categoryOffsets[i] = U32();
+    return d;
+  }
+
   library_format::PageMap PageMap() {
     library_format::PageMap map{};
     map.page_count = U16();

@@ -71,19 +71,9 @@ int32_t ReadDescription(OpenWork& work) {
   if (status != QXERR_OK) return status;
   ByteReader in(*work.library);
   QXLocaleInfo& d = work.description->info;
-  in.Text(d.name, sizeof(d.name));
-  in.Bytes(d.version, sizeof(d.version));
-  in.Text(d.description, sizeof(d.description));
-  d.owner = in.U8();
-  d.variant = in.U8();
-  d.reserved1 = in.U16();
-  d.reserved2 = in.U16();
-  d.minCharSize = in.U8();
-  d.maxCharSize = in.U8();
-  d.reserved3 = in.U16();
-  d.reserved4 = in.U16();
-  d.categoryMask = in.U16();
-  for (int i = 0; i < kCategoryCount; ++i) d.categoryOffsets[i] = in.U32();
+  d = in.LocaleInfo();
+  d.name[sizeof(d.name) - 1] = '\0';
+  d.description[sizeof(d.description) - 1] = '\0';
   in.Bytes(work.description->extra, sizeof(work.description->extra));
   if (!in.ok()) return QXERR_LIBRARY_READ;
   // A description of no known variant would make a locale of nothing.

@@ -207,21 +207,7 @@ class Lister {
     if (!SeekTo(entry.offset, fmt::kDescriptionSize + fmt::kExtraRecordSize, what)) return false;
     qxw32::ByteReader in(*file_);
     QXLocaleInfo& d = info_;
-    d = QXLocaleInfo{};
-    in.Bytes(d.name, sizeof d.name);
-    in.Bytes(d.version, sizeof d.version);
-    in.Bytes(d.description, sizeof d.description);
-    d.owner = in.U8();
-    d.variant = in.U8();
-    d.reserved1 = in.U16();
-    d.reserved2 = in.U16();
-    d.minCharSize = in.U8();
-    d.maxCharSize = in.U8();
-    d.reserved3 = in.U16();
-    d.reserved4 = in.U16();
-    d.categoryMask = in.U16();
-    // A packed field: no reference may bind to it.
-    for (int i = 0; i < QX_CATEGORY_COUNT; ++i) d.categoryOffsets[i] = in.U32();
+    d = in.LocaleInfo();
     in.Skip(fmt::kExtraRecordSize);
     if (!in.ok()) return Fail("cannot read " + what, entry.offset);
 
