@@ -10,5 +10,6 @@
 #include "qxw32/names.h"
 #include "qxw32/locale.h"
 #include "qxw32/collate.h"
+#include "qxw32/navigation.h"
 
 #endif /* QXW32_H */
