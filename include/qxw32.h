@@ -11,5 +11,6 @@
 #include "qxw32/locale.h"
 #include "qxw32/collate.h"
 #include "qxw32/navigation.h"
+#include "qxw32/ctype.h"
 
 #endif /* QXW32_H */
