@@ -1,6 +1,7 @@
 #include "collate/default_fns.h"
 
 #include "collate/collate_data.h"
+#include "collate/collating_fns.h"
 #include "collate/norix.h"
 
 namespace qxw32 {
@@ -43,12 +44,29 @@ void InstallCharacterCompare(Variant variant, CollateFns* fns) {
   }
 }
 
+void InstallCollatingCompare(Variant variant, CollateFns* fns) {
+  fns->collation_info = _QX_CollationInfo;
+  switch (variant) {
+    case Variant::kNarrow:
+      fns->narrow = {NarrowStrCollate, _QXN_StrnCollate, _QXN_StrTransform, _QXN_StrnTransform,
+                     _QXN_StrNorixCompare, _QXN_BufferCollate};
+      break;
+    case Variant::kWide:
+      fns->wide = {_QXW_StrCollate, _QXW_StrnCollate, _QXW_StrTransform, _QXW_StrnTransform,
+                   _QXW_StrNorixCompare, _QXW_BufferCollate};
+      break;
+    case Variant::kMulti:
+      fns->narrow = {_QXM_StrCollate, _QXM_StrnCollate, _QXM_StrTransform, _QXM_StrnTransform,
+                     _QXM_StrNorixCompare, MultiBufferCollate};
+      break;
+  }
+}
+
 }  // namespace
 
 void InstallDefaultCollateFns(Variant variant, uint16_t method, CollateFns* fns) {
-  // The collating compare engine fills the method-2 set once collation tables can be loaded;
-  // until then no locale reaches method 2 and its set stays as it is.
   if (method == kMethodCharacter) InstallCharacterCompare(variant, fns);
+  if (method == kMethodCollating) InstallCollatingCompare(variant, fns);
 }
 
 }  // namespace qxw32

@@ -110,6 +110,50 @@ QXW32_API int32_t QXAPI QXM_SetnCollationFn(HLOCALE h, QXStrnCollateFn fn);
 QXW32_API int32_t QXAPI QXM_SetTransformFn(HLOCALE h, QXStrTransformFn fn);
 QXW32_API int32_t QXAPI QXM_SetnTransformFn(HLOCALE h, QXStrnTransformFn fn);
 
+/* The collating compare family (collation method 2): order through the locale's weight tables.
+ * Compares answer 0 or +-(level + 1); the undefined-character tie-break answers +-(levels + 1).
+ * Wide keys are 16-bit units, Multibyte keys 16-bit units in host order in a char buffer of
+ * 2 * (size + 1) bytes. The Narrow str-collate and the Multibyte buffer-collate of this family
+ * have no exported name. */
+QXW32_API short QXAPI _QXN_StrnCollate(HLOCALE h, const char* s1, unsigned short n1, const char* s2,
+                                       unsigned short n2);
+QXW32_API short QXAPI _QXN_BufferCollate(HLOCALE h, const char* b1, unsigned short size1, const char* b2,
+                                         unsigned short size2);
+QXW32_API unsigned short QXAPI _QXN_StrTransform(HLOCALE h, char* destination, const char* source,
+                                                 unsigned short size);
+QXW32_API unsigned short QXAPI _QXN_StrnTransform(HLOCALE h, char* destination, const char* source,
+                                                  unsigned short count, unsigned short size);
+QXW32_API short QXAPI _QXN_StrNorixCompare(HLOCALE h, const char* s1, unsigned short n1, const char* s2,
+                                           unsigned short n2, unsigned char exact);
+QXW32_API short QXAPI __QXN_StrNorixCompare(HLOCALE h, const char* s1, unsigned short n1, const char* s2,
+                                            unsigned short n2, unsigned char exact);
+
+QXW32_API short QXAPI _QXW_StrCollate(HLOCALE h, const QXWCHAR* s1, const QXWCHAR* s2);
+QXW32_API short QXAPI _QXW_StrnCollate(HLOCALE h, const QXWCHAR* s1, unsigned short n1, const QXWCHAR* s2,
+                                       unsigned short n2);
+QXW32_API short QXAPI _QXW_BufferCollate(HLOCALE h, const QXWCHAR* b1, unsigned short size1,
+                                         const QXWCHAR* b2, unsigned short size2);
+QXW32_API unsigned short QXAPI _QXW_StrTransform(HLOCALE h, QXWCHAR* destination, const QXWCHAR* source,
+                                                 unsigned short size);
+QXW32_API unsigned short QXAPI _QXW_StrnTransform(HLOCALE h, QXWCHAR* destination, const QXWCHAR* source,
+                                                  unsigned short count, unsigned short size);
+QXW32_API short QXAPI _QXW_StrNorixCompare(HLOCALE h, const QXWCHAR* s1, unsigned short n1,
+                                           const QXWCHAR* s2, unsigned short n2, unsigned char exact);
+QXW32_API short QXAPI __QXW_StrNorixCompare(HLOCALE h, const QXWCHAR* s1, unsigned short n1,
+                                            const QXWCHAR* s2, unsigned short n2, unsigned char exact);
+
+QXW32_API short QXAPI _QXM_StrCollate(HLOCALE h, const char* s1, const char* s2);
+QXW32_API short QXAPI _QXM_StrnCollate(HLOCALE h, const char* s1, unsigned short n1, const char* s2,
+                                       unsigned short n2);
+QXW32_API unsigned short QXAPI _QXM_StrTransform(HLOCALE h, char* destination, const char* source,
+                                                 unsigned short size);
+QXW32_API unsigned short QXAPI _QXM_StrnTransform(HLOCALE h, char* destination, const char* source,
+                                                  unsigned short count, unsigned short size);
+QXW32_API short QXAPI _QXM_StrNorixCompare(HLOCALE h, const char* s1, unsigned short n1, const char* s2,
+                                           unsigned short n2, unsigned char exact);
+QXW32_API short QXAPI __QXM_StrNorixCompare(HLOCALE h, const char* s1, unsigned short n1, const char* s2,
+                                            unsigned short n2, unsigned char exact);
+
 /* The character compare family (collation method 1): order by character code. Joined names are
  * one function. */
 QXW32_API short QXAPI _QXN_StrCharCompare(HLOCALE h, const char* s1, const char* s2);
