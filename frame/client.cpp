@@ -1,5 +1,6 @@
 #include "frame/client.h"
 
+#include "charset/conversion_registry.h"
 #include "config/library.h"
 
 #include "frame/thread.h"
@@ -63,6 +64,7 @@ void DestroyClient(Client* client) {
     TLocale* locale = static_cast<LocaleLink*>(client->locale_head)->payload();
     DestroyLocale(locale);
   }
+  CloseClientConversions(client);
   DestroyClientLibraries(client);
   while (client->thread_head != nullptr) {
     Thread* thread = static_cast<ThreadLink*>(client->thread_head)->payload();

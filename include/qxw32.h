@@ -10,6 +10,8 @@
 #include "qxw32/names.h"
 #include "qxw32/locale.h"
 #include "qxw32/collate.h"
+#include "qxw32/charset.h"
+#include "qxw32/conversion.h"
 #include "qxw32/navigation.h"
 #include "qxw32/ctype.h"
 

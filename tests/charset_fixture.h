@@ -1,0 +1,97 @@
+// Character-set fixtures: a client without registry libraries, character-set blocks built in
+// memory, and the shipped WIN932 block.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "library/writer/library_writer.h"
+#include "library_fixture.h"
+#include "platform/host.h"
+#include "qxw32.h"
+
+namespace qxw32::test_support {
+
+// A registered client whose registry names no library, so that only the libraries a test adds
+// are seen.
+class CharsetClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* saved = std::getenv("QX_REGISTRY");
+    had_registry_ = saved != nullptr;
+    if (had_registry_) saved_registry_ = saved;
+    setenv("QX_REGISTRY", dir_.File("no-registry.reg").c_str(), 1);
+    ASSERT_EQ(_QX_InitClient(1, 1, 1), QXERR_OK);
+  }
+  void TearDown() override {
+    host::StopFailingAllocations();
+    QX_Exit();
+    if (had_registry_) {
+      setenv("QX_REGISTRY", saved_registry_.c_str(), 1);
+    } else {
+      unsetenv("QX_REGISTRY");
+    }
+  }
+
+  // Writes a library holding the given sets (no locales) and adds it to the client.
+  std::string AddSetLibrary(const std::string& file, const std::vector<writer::OtherEntrySpec>& sets,
+                            bool make_current = false) {
+    writer::LibrarySpec spec;
+    spec.others = sets;
+    std::string path = dir_.Write(file, writer::BuildLibrary(spec));
+    EXPECT_EQ(QX_SetLocaleLibrary(path.c_str(), make_current ? 1 : 0), QXERR_OK);
+    return path;
+  }
+
+  TempDir dir_;
+
+ private:
+  bool had_registry_ = false;
+  std::string saved_registry_;
+};
+
+inline void PutU16(std::vector<uint8_t>& block, size_t at, uint16_t value) {
+  block[at] = static_cast<uint8_t>(value);
+  block[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+// A single-byte block: ASCII, plus the given byte -> Unicode assignments.
+inline std::vector<uint8_t> SingleByteBlock(const std::string& name, uint16_t family,
+                                            const std::vector<std::pair<uint8_t, uint16_t>>& extra = {}) {
+  std::vector<uint8_t> block(556, 0);
+  for (size_t i = 0; i < name.size() && i < 31; ++i) block[i] = static_cast<uint8_t>(name[i]);
+  block[32] = block[33] = block[34] = 1;
+  PutU16(block, 36, 1);
+  PutU16(block, 38, family);
+  block[40] = 1;
+  for (int b = 0; b < 128; ++b) PutU16(block, 44 + 2 * b, static_cast<uint16_t>(b));
+  for (auto [b, u] : extra) PutU16(block, 44 + 2 * b, u);
+  return block;
+}
+
+inline std::filesystem::path SourceDataDir() {
+  return std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
+}
+
+inline std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::vector<uint8_t> Win932Block() { return ReadFileBytes(SourceDataDir() / "WIN932.cset"); }
+
+// The shipped library that carries WIN932: the writer's output for the generated block.
+inline std::vector<uint8_t> Win932Library() {
+  writer::LibrarySpec spec;
+  spec.header_text = "qxw32 character sets";
+  spec.others.push_back({"WIN932", Win932Block()});
+  return writer::BuildLibrary(spec);
+}
+
+}  // namespace qxw32::test_support
