@@ -56,7 +56,7 @@ bool HasLine(const std::string& text, const std::string& pattern) { return Count
 std::string Block(const std::string& text, const std::string& heading) {
   size_t start = text.rfind("\n" + heading) + 1;
   if (start == 0) return "";
-  size_t end = std::min(text.find("\nlocale ", start), text.find("\nother entry ", start));
+  size_t end = std::min(text.find("\nlocale ", start), text.find("\ncharacter set ", start));
   return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
@@ -183,8 +183,8 @@ TEST_F(ToolLibrary, ListsEveryPartOfTheFile) {
     EXPECT_TRUE(HasLine(out, std::string(R"(\s+)") + entries[i].position + R"(\s+)" + Escaped(entries[i].name) +
                                  R"(\s+)" + std::to_string(entries[i].kind) + R"(\s+)" + std::to_string(offsets[i])));
   }
-  const std::string other = Block(out, "other entry notes ");
-  EXPECT_TRUE(HasLine(other, R"(other entry notes \(kind 1, offset )" + std::to_string(offsets[3]) + R"(\):)"));
+  const std::string other = Block(out, "character set notes ");
+  EXPECT_TRUE(HasLine(other, R"(character set notes \(kind 1, offset )" + std::to_string(offsets[3]) + R"(\):)"));
   EXPECT_TRUE(HasLine(other, R"(\s+length\s+5)"));
 
   struct Described {
@@ -383,6 +383,20 @@ TEST_F(ToolLibrary, MalformedFilesStopWithAnError) {
       EXPECT_TRUE(HasLine(run.out, c.listed)) << run.out;
     }
   }
+}
+
+}  // namespace
+}  // namespace qxw32
+
+namespace qxw32 {
+namespace {
+
+TEST_F(ToolLibrary, ListsTheShippedCharacterSetLibrary) {
+  ToolRun run = Run({std::string(QXW32_SOURCE_DATA_DIR) + "/win932.qxl"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("character set WIN932 (kind 1"), std::string::npos) << run.out;
+  EXPECT_TRUE(HasLine(run.out, R"(\s+set name\s+WIN932)"));
+  EXPECT_TRUE(HasLine(run.out, R"(\s+codes\s+one and two bytes)"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <qxw32.h>
 
+#include "charset/block_format.h"
 #include "library/byte_reader.h"
 #include "library/file_format.h"
 #include "library/library_file.h"
@@ -294,9 +295,10 @@ class Lister {
     return true;
   }
 
+  // Entries of the other kind carry character-set blocks: a u32 length and the block.
   bool ListOther(const fmt::DirectoryEntry& entry) {
     const std::string name = FieldText(entry.name, sizeof entry.name);
-    std::printf("other entry %s (kind %u, offset %u):\n", name.c_str(), entry.kind, entry.offset);
+    std::printf("character set %s (kind %u, offset %u):\n", name.c_str(), entry.kind, entry.offset);
     const std::string what = "the length of " + name;
     if (!SeekTo(entry.offset, 4, what)) return false;
     qxw32::ByteReader in(*file_);
@@ -304,11 +306,29 @@ class Lister {
     if (!in.ok()) return Fail("cannot read " + what, entry.offset);
     Table table({}, {Align::kLeft, Align::kLeft});
     table.AddRow({"length", std::to_string(length)});
-    table.Print(stdout, "  ");
     const int64_t data_at = static_cast<int64_t>(entry.offset) + 4;
     if (!Fits(data_at, length)) {
+      table.Print(stdout, "  ");
       return Fail(PastTheEnd("the " + std::to_string(length) + "-byte data of " + name), data_at);
     }
+    if (length >= qxw32::charset_format::kTableOffset) {
+      char block_name[qxw32::charset_format::kNameSize];
+      uint8_t attributes[4];
+      in.Bytes(block_name, sizeof block_name);
+      in.Bytes(attributes, sizeof attributes);
+      const uint16_t width = in.U16();
+      const uint16_t family = in.U16();
+      in.Skip(2);
+      const uint16_t multibyte = in.U16();
+      if (!in.ok()) return Fail("cannot read the block of " + name, data_at);
+      table.AddRow({"set name", FieldText(block_name, sizeof block_name)});
+      table.AddRow({"attributes", std::to_string(attributes[0]) + "," + std::to_string(attributes[1]) + "," +
+                                      std::to_string(attributes[2]) + "," + std::to_string(attributes[3])});
+      table.AddRow({"width", std::to_string(width)});
+      table.AddRow({"family", std::to_string(family)});
+      table.AddRow({"codes", multibyte != 0 ? "one and two bytes" : "one byte"});
+    }
+    table.Print(stdout, "  ");
     return true;
   }
 
