@@ -1,7 +1,6 @@
 #include "frame/list_link.h"
 
-#include <cstring>
-
+#include "ctype/match.h"
 #include "platform/host.h"
 
 namespace qxw32 {
@@ -79,7 +78,7 @@ ListLink* FindByName(ListLink* head, const char* name) {
   if (name == nullptr) return nullptr;
   for (ListLink* link = head; link != nullptr; link = link->next()) {
     const char* link_name = link->GetName();
-    if (link_name != nullptr && std::strcmp(link_name, name) == 0) return link;
+    if (link_name != nullptr && NamesEqual(link_name, name)) return link;
   }
   return nullptr;
 }

@@ -14,5 +14,7 @@
 #include "qxw32/conversion.h"
 #include "qxw32/navigation.h"
 #include "qxw32/ctype.h"
+#include "qxw32/string.h"
+#include "qxw32/match.h"
 
 #endif /* QXW32_H */

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ctype/match.h"
 #include "qxw32/base.h"
 
 namespace qxw32 {
@@ -109,7 +110,7 @@ Category* ShareOrCreateCategory(int index, Variant variant, const char* name) {
   if (index < 0 || index >= kCategoryCount || name == nullptr) return nullptr;
   for (ListLink* link = *CategoryKindHead(index); link != nullptr; link = link->next()) {
     Category* category = static_cast<CategoryLink*>(link)->payload();
-    if (category != nullptr && category->variant() == variant && std::strcmp(category->GetName(), name) == 0) {
+    if (category != nullptr && category->variant() == variant && NamesEqual(category->GetName(), name)) {
       category->AddReference();
       return category;
     }

@@ -1,7 +1,6 @@
 #include "locale/pool.h"
 
-#include <cstring>
-
+#include "ctype/match.h"
 #include "locale/locale.h"
 #include "platform/host.h"
 
@@ -12,7 +11,7 @@ TLocale* LocalesPool::Take(const char* name, uint16_t category_mask) {
   for (int i = 0; i <= last_used_; ++i) {
     TLocale* locale = entries_[i].locale;
     if (locale != nullptr && locale->pool_state == kParked && entries_[i].category_mask == category_mask &&
-        locale->name != nullptr && std::strcmp(locale->name, name) == 0) {
+        locale->name != nullptr && NamesEqual(locale->name, name)) {
       locale->pool_state = kInUse;
       locale->creator_thread = host::ThreadId();
       return locale;
