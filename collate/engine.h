@@ -132,12 +132,14 @@ class WeightReader {
   using Text = CollateText<V>;
   using Unit = typename Text::Unit;
 
-  WeightReader(const CollateData& data, const Unit* start, uint32_t limit)
-      : start_(start), limit_(limit), pending_(data.header, nullptr) {}
+  // The reader starts after the first `skipped` characters of the string, which yield no
+  // contraction; they count as consumed.
+  WeightReader(const CollateData& data, const Unit* start, uint32_t limit, uint32_t skipped = 0)
+      : start_(start + skipped), skipped_(skipped), limit_(limit), pending_(data.header, nullptr) {}
 
   void Restart() {
     p_ = start_;
-    consumed_ = 0;
+    consumed_ = skipped_;
     pending_left_ = 0;
   }
 
@@ -211,6 +213,7 @@ class WeightReader {
   }
 
   const Unit* start_;
+  uint32_t skipped_;
   uint32_t limit_;
   const Unit* p_ = nullptr;
   uint32_t consumed_ = 0;
@@ -256,7 +259,7 @@ class CollatingEngine {
   // String i ends at its terminator or after limit_i characters.
   int16_t Compare(const Unit* s1, uint32_t limit1, const Unit* s2, uint32_t limit2) const {
     LowerLimits(s1, &limit1, s2, &limit2);
-    int16_t order = CompareLevels(s1, limit1, s2, limit2).order;
+    int16_t order = Outcome(s1, limit1, s2, limit2).order;
     if (order == 0 && (flags_ & kCollateTieBreak) != 0) order = TieBreak(s1, limit1, s2, limit2);
     return order;
   }
@@ -264,7 +267,7 @@ class CollatingEngine {
   // The compare with the prefix and exactness rules of the norix compare.
   int16_t Norix(const Unit* s1, uint32_t limit1, const Unit* s2, uint32_t limit2, uint8_t exact) const {
     LowerLimits(s1, &limit1, s2, &limit2);
-    CollateOutcome outcome = CompareLevels(s1, limit1, s2, limit2);
+    CollateOutcome outcome = Outcome(s1, limit1, s2, limit2);
     if (outcome.order == 0) {
       return (flags_ & kCollateTieBreak) != 0 ? TieBreak(s1, limit1, s2, limit2) : 0;
     }
@@ -274,8 +277,8 @@ class CollatingEngine {
   }
 
   // Writes the key of source into key, which holds size + 1 units, and answers its length in
-  // units without the terminator. A key that needs more than size units is cut after size units
-  // as written so far (a backward level being written is then not reversed) and answers size.
+  // units without the terminator. Once size units are written the key is cut there, as written
+  // so far, and the answer is size.
   uint16_t Transform(Unit* key, const Unit* source, uint32_t limit, uint16_t size) const {
     if ((flags_ & kCollateIgnoreTrailingBlanks) != 0) limit = LengthWithoutTrailingBlanks(source, limit);
     WeightReader<V> reader(*data_, source, limit);
@@ -327,10 +330,12 @@ class CollatingEngine {
     Unit* key;
     size_t size;
     size_t n = 0;
+    // Building stops as soon as the key holds size units, also when the key would have ended
+    // there: the level being written is then neither reversed nor rid of an empty marker.
     bool Put(uint16_t unit) {
       if (n == size) return false;
       Text::StoreKey(key, n++, unit);
-      return true;
+      return n < size;
     }
     uint16_t Cut() {
       Text::StoreKey(key, size, 0);
@@ -354,46 +359,121 @@ class CollatingEngine {
     return level;
   }
 
+  // The level outcome of the collating compare. Narrow and Wide strings are first compared at
+  // a forward level 0 character by character, as long as both characters have a weight of their
+  // own there (no contraction group, not ignorable): then the i-th weights of both sequences
+  // belong to the i-th characters, and most differences are found without a reader.
+  [[gnu::always_inline]] CollateOutcome Outcome(const Unit* s1, uint32_t limit1, const Unit* s2,
+                                                uint32_t limit2) const {
+    uint16_t first = 0;
+    if constexpr (V != Variant::kMulti) {
+      uint8_t option = data_->header.level_flags[0];
+      if ((option & (kLevelBackward | kLevelPosition)) == 0) {
+        const LevelTable<V> table = Level(0).table;
+        for (uint32_t i = 0;; ++i) {
+          uint16_t c1 = i < limit1 ? static_cast<uint16_t>(s1[i]) : 0;
+          uint16_t c2 = i < limit2 ? static_cast<uint16_t>(s2[i]) : 0;
+          uint16_t e1 = table.Entry(c1), e2 = table.Entry(c2);
+          uint16_t w1 = (e1 & kContractionGroup) != 0 || c1 == 0 ? 0 : Text::WeightOf(e1);
+          uint16_t w2 = (e2 & kContractionGroup) != 0 || c2 == 0 ? 0 : Text::WeightOf(e2);
+          if (w1 != 0 && w2 != 0) {
+            if (w1 != w2) return {static_cast<int16_t>(w1 > w2 ? 1 : -1), false};
+            continue;
+          }
+          if (c1 == 0 && c2 == 0) {
+            first = 1;
+          } else if (c1 == 0 && w2 != 0) {
+            return {-1, false};
+          } else if (c2 == 0 && w1 != 0) {
+            return {1, true};
+          }
+          break;
+        }
+      }
+    }
+    return CompareLevels(s1, limit1, s2, limit2, first);
+  }
+
   void LowerLimits(const Unit* s1, uint32_t* limit1, const Unit* s2, uint32_t* limit2) const {
     if ((flags_ & kCollateIgnoreTrailingBlanks) == 0) return;
     *limit1 = LengthWithoutTrailingBlanks(s1, *limit1);
     *limit2 = LengthWithoutTrailingBlanks(s2, *limit2);
   }
 
-  CollateOutcome CompareLevels(const Unit* s1, uint32_t limit1, const Unit* s2, uint32_t limit2) const {
-    WeightReader<V> r1(*data_, s1, limit1);
-    WeightReader<V> r2(*data_, s2, limit2);
-    for (uint16_t l = 0; l < levels_; ++l) {
+  // The levels from `first` on (the levels before it are known to be equal).
+  [[gnu::noinline]] CollateOutcome CompareLevels(const Unit* s1, uint32_t limit1, const Unit* s2, uint32_t limit2,
+                                                 uint16_t first) const {
+    uint32_t skipped = 0;
+    if constexpr (V != Variant::kMulti) skipped = CommonPrefix(s1, s2, limit1 < limit2 ? limit1 : limit2);
+    WeightReader<V> r1(*data_, s1, limit1, skipped);
+    WeightReader<V> r2(*data_, s2, limit2, skipped);
+    for (uint16_t l = first; l < levels_; ++l) {
       CollateLevel<V> level = Level(l);
       const int16_t step = static_cast<int16_t>(l + 1);
       r1.Restart();
       r2.Restart();
-      // On a backward level the last difference wins; position differences outrank weight
-      // differences.
-      int16_t position_difference = 0, weight_difference = 0;
-      for (;;) {
-        uint32_t p1 = 0, p2 = 0;
-        uint16_t w1 = r1.Next(level, &p1);
-        uint16_t w2 = r2.Next(level, &p2);
-        if (w1 == 0 || w2 == 0) {
-          if (w1 != 0) return {step, true};
-          if (w2 != 0) return {static_cast<int16_t>(-step), false};
-          break;
-        }
-        if (level.position && p1 != p2) {
-          int16_t d = p1 > p2 ? step : static_cast<int16_t>(-step);
-          if (!level.backward) return {d, false};
-          position_difference = d;
-        } else if (w1 != w2) {
-          int16_t d = w1 > w2 ? step : static_cast<int16_t>(-step);
-          if (!level.backward) return {d, false};
-          weight_difference = d;
-        }
+      CollateOutcome outcome;
+      if (level.backward) {
+        outcome = level.position ? CompareLevel<true, true>(r1, r2, level, step)
+                                 : CompareLevel<true, false>(r1, r2, level, step);
+      } else {
+        outcome = level.position ? CompareLevel<false, true>(r1, r2, level, step)
+                                 : CompareLevel<false, false>(r1, r2, level, step);
       }
-      if (position_difference != 0) return {position_difference, false};
-      if (weight_difference != 0) return {weight_difference, false};
+      if (outcome.order != 0) return outcome;
     }
     return {};
+  }
+
+  // One level; an order of 0 means equal at this level. On a backward level the last
+  // difference wins; position differences outrank weight differences.
+  template <bool kBackward, bool kPosition>
+  [[gnu::always_inline]] static CollateOutcome CompareLevel(WeightReader<V>& r1, WeightReader<V>& r2,
+                                                            const CollateLevel<V>& level, int16_t step) {
+    int16_t position_difference = 0, weight_difference = 0;
+    for (;;) {
+      uint32_t p1 = 0, p2 = 0;
+      uint16_t w1 = r1.Next(level, &p1);
+      uint16_t w2 = r2.Next(level, &p2);
+      if (w1 == 0 || w2 == 0) {
+        if (w1 != 0) return {step, true};
+        if (w2 != 0) return {static_cast<int16_t>(-step), false};
+        break;
+      }
+      if (kPosition && p1 != p2) {
+        int16_t d = p1 > p2 ? step : static_cast<int16_t>(-step);
+        if (!kBackward) return {d, false};
+        position_difference = d;
+      } else if (w1 != w2) {
+        int16_t d = w1 > w2 ? step : static_cast<int16_t>(-step);
+        if (!kBackward) return {d, false};
+        weight_difference = d;
+      }
+    }
+    if (position_difference != 0) return {position_difference, false};
+    return {weight_difference, false};
+  }
+
+  // The characters both strings start with that begin no contraction group at any level in
+  // use. Each of them yields the same weights, at the same positions, in both strings at every
+  // level, and no contraction can reach from them into what follows, so no level can differ
+  // there: the readers start after them. (The tie-break reads from the start itself.) Multibyte
+  // text is not skipped: an equal byte may be the lead of characters that differ.
+  uint32_t CommonPrefix(const Unit* s1, const Unit* s2, uint32_t limit) const {
+    uint32_t n = 0;
+    while (n < limit) {
+      uint16_t c = static_cast<uint16_t>(Text::Read(locale_, s1));
+      if (c != static_cast<uint16_t>(Text::Read(locale_, s2)) || c == 0 || BeginsGroup(c)) break;
+      ++n;
+    }
+    return n;
+  }
+
+  bool BeginsGroup(uint16_t c) const {
+    for (uint16_t l = 0; l < levels_; ++l) {
+      if ((WeightEntry<V>(*data_, l, c) & kContractionGroup) != 0) return true;
+    }
+    return false;
   }
 
   bool Defined(uint16_t c) const {

@@ -300,6 +300,49 @@ TYPED_TEST(Collating, LevelsZeroWeightsContractionsAndExpansions) {
   });
 }
 
+// Strings that agree on a long start: the part they share decides nothing, but still counts
+// towards positions, counts and the tie-break, and a contraction may begin in it.
+TYPED_TEST(Collating, CommonStarts) {
+  constexpr Variant V = TestFixture::V;
+  HLOCALE h = this->OpenSample();
+  const uint16_t U = kUnlimited;
+  ExpectCompares<V>(h, {
+      {u"abch", U, u"abcd", U, 1},              // "ch" (35) against c (30), not h against d
+      {u"aaaaaaaach", U, u"aaaaaaaac", U, 1},
+      {u"aaaaaaaacd", U, u"aaaaaaaach", U, -1},
+      {u"aaaaaaaab", U, u"aaaaaaaaB", U, -2},
+      {u"aaaaaaaa", U, u"aaaaaaaaa", U, -1},
+      {u"aaaab", 3, u"aaaac", 3, 0},
+      {u"aaaab", 4, u"aaaac", 5, -1},
+      {u"aaaach", 5, u"aaaacd", 5, 0},           // the count cuts the contraction
+      {u"xab", U, u"xAb", U, -2},               // an expansion in the shared part
+      {u"xxab", U, u"xxa", U, 1},
+      {u"aqqb", U, u"aqb", U, 3},               // the tie-break still sees the shared q
+      {u"aqb", U, u"aqqb", U, -3},
+      {u"ab-", U, u"ab", U, 2},
+      {u"ab", U, u"ab-", U, -2},
+      {u"-a", U, u"a", U, 2},
+      {u"abF", U, u"abd", U, 1},
+      {u"abFd", U, u"abFa", U, 1},
+  });
+  // Level 0 as a position level and as a backward level.
+  CollateSpec position;
+  position.levels = {{kLevelPosition, 0, {{'a', 10}, {'b', 20}}}};
+  CollateSpec backward;
+  backward.levels = {{kLevelBackward, 0, {{'a', 1}, {'b', 2}, {'c', 3}}}};
+  std::vector<HLOCALE> more = this->OpenAll({this->LocaleFor(V, position), this->LocaleFor(V, backward)});
+  ExpectCompares<V>(more[0], {
+      {u"aaa-b", U, u"aaab", U, 1},   // b at position 5 against 4
+      {u"aaab", U, u"aaa-b", U, -1},
+      {u"aaa-b", U, u"aaa-b", U, 0},
+  });
+  ExpectCompares<V>(more[1], {
+      {u"aab", U, u"aac", U, -1},
+      {u"aaba", U, u"aaab", U, -1},   // the last difference decides
+      {u"aab", U, u"aabc", U, -1},    // a prefix orders first
+  });
+}
+
 TYPED_TEST(Collating, CountsLimitContractions) {
   constexpr Variant V = TestFixture::V;
   HLOCALE h = this->OpenSample();
@@ -526,6 +569,9 @@ TYPED_TEST(Collating, SortKeys) {
   ExpectKey<V>(h[0], u"acba", 3, 100, {10, 33});
   ExpectKey<V>(h[1], u"abcdef", U, 100, {6, 5, 4, 3, 2, 1});
   ExpectKey<V>(h[1], u"abcdef", U, 4, {1, 2, 3, 4});  // cut while the backward level was written
+  // Building stops once size units are written, even where the key would have ended there.
+  ExpectKey<V>(h[1], u"abcdef", U, 6, {1, 2, 3, 4, 5, 6});
+  ExpectKey<V>(h[2], u"aa", U, 3, {10, 10, 2});
   ExpectKey<V>(h[2], u"aa", U, 100, {10, 10});        // no weight, no marker
   // Elements are the position plus 0x0101 (Narrow: two bytes, low first) and the weight.
   if (kNarrow) {
@@ -677,20 +723,16 @@ Text<V> EncodeCodes(const std::u16string& codes) {
   return text;
 }
 
-TYPED_TEST(Collating, KeysOrderAsTheCompareDoes) {
-  constexpr Variant V = TestFixture::V;
-  using A = typename TestFixture::A;
-  std::mt19937 rng(20240611u + static_cast<unsigned>(V));
-  constexpr int kTables = 30, kPairs = 300;
-  std::vector<Generated> tables;
-  std::vector<writer::LocaleSpec> locales;
-  for (int t = 0; t < kTables; ++t) {
-    tables.push_back(Generate(V, rng));
-    locales.push_back(this->LocaleFor(V, tables.back().spec));
-  }
-  std::vector<HLOCALE> handles = this->OpenAll(locales);
+// Compares pairs of generated strings under each table and checks that the keys order as the
+// compares do. With long_prefixes both strings start with the same long run of characters, which
+// often ends inside a contraction.
+template <Variant V>
+void CheckKeyOrder(const std::vector<Generated>& tables, const std::vector<HLOCALE>& handles, std::mt19937& rng,
+                   bool long_prefixes) {
+  constexpr int kPairs = 300;
+  constexpr uint16_t kKeySize = 2000;
   int checked = 0, deep = 0;
-  for (int t = 0; t < kTables; ++t) {
+  for (size_t t = 0; t < tables.size(); ++t) {
     HLOCALE h = handles[t];
     std::vector<uint16_t> alphabet = tables[t].alphabet;
     // Multibyte text has double-byte characters with lead 0x81 only.
@@ -699,28 +741,64 @@ TYPED_TEST(Collating, KeysOrderAsTheCompareDoes) {
     uint16_t stored = static_cast<uint16_t>(tables[t].spec.levels.size());
     uint16_t levels = rng() % 4 != 0 ? stored : static_cast<uint16_t>(1 + rng() % stored);
     uint16_t flags = rng() % 2 == 0 ? 1 : 2;  // never the tie-break
-    this->Set(h, levels, flags);
+    CollationInfo info{levels, flags, 0, 0};
+    ASSERT_EQ(QX_CollationInfo(h, QX_COLLATION_SET, &info), QXERR_OK);
     for (int p = 0; p < kPairs; ++p) {
-      std::u16string s1 = RandomString(alphabet, rng);
-      std::u16string s2 = Neighbour(s1, alphabet, rng);
+      std::u16string prefix;
+      if (long_prefixes) {
+        size_t length = 8 + rng() % 33;
+        for (size_t i = 0; i < length; ++i) prefix.push_back(alphabet[rng() % alphabet.size()]);
+      }
+      std::u16string tail = RandomString(alphabet, rng);
+      std::u16string s1 = prefix + tail;
+      std::u16string s2 = prefix + Neighbour(tail, alphabet, rng);
       Text<V> a = EncodeCodes<V>(s1), b = EncodeCodes<V>(s2);
       bool limited = rng() % 3 == 0;
       uint16_t n1 = limited ? static_cast<uint16_t>(rng() % (s1.size() + 2)) : kUnlimited;
       uint16_t n2 = limited ? static_cast<uint16_t>(rng() % (s2.size() + 2)) : kUnlimited;
-      int order = limited ? A::Strn(h, a.c_str(), n1, b.c_str(), n2) : A::Str(h, a.c_str(), b.c_str());
+      int order = limited ? Api<V>::Strn(h, a.c_str(), n1, b.c_str(), n2) : Api<V>::Str(h, a.c_str(), b.c_str());
       std::vector<uint16_t> k1, k2;
-      uint16_t l1 = A::Key(h, a.c_str(), n1, 400, &k1);
-      uint16_t l2 = A::Key(h, b.c_str(), n2, 400, &k2);
-      ASSERT_LT(l1, 400);
-      ASSERT_LT(l2, 400);
+      uint16_t l1 = Api<V>::Key(h, a.c_str(), n1, kKeySize, &k1);
+      uint16_t l2 = Api<V>::Key(h, b.c_str(), n2, kKeySize, &k2);
+      ASSERT_LT(l1, kKeySize);
+      ASSERT_LT(l2, kKeySize);
       ASSERT_EQ(Sign(order), CompareKeys(k1, l1, k2, l2))
-          << "table " << t << " pair " << p << ": compare " << order << ", flags " << flags << ", levels " << levels;
+          << "table " << t << " pair " << p << ": compare " << order << ", flags " << flags << ", levels " << levels
+          << ", prefix of " << prefix.size();
       ++checked;
       if (order >= 2 || order <= -2) ++deep;
     }
   }
-  EXPECT_EQ(checked, kTables * kPairs);
+  EXPECT_EQ(checked, static_cast<int>(tables.size()) * kPairs);
   EXPECT_GT(deep, checked / 40) << "too few pairs reach a level below the first";
+}
+
+TYPED_TEST(Collating, KeysOrderAsTheCompareDoes) {
+  constexpr Variant V = TestFixture::V;
+  std::mt19937 rng(20240611u + static_cast<unsigned>(V));
+  constexpr int kTables = 30;
+  std::vector<Generated> tables;
+  std::vector<writer::LocaleSpec> locales;
+  for (int t = 0; t < kTables; ++t) {
+    tables.push_back(Generate(V, rng));
+    locales.push_back(this->LocaleFor(V, tables.back().spec));
+  }
+  std::vector<HLOCALE> handles = this->OpenAll(locales);
+  CheckKeyOrder<V>(tables, handles, rng, false);
+}
+
+TYPED_TEST(Collating, KeysOrderAsTheCompareDoesAfterLongCommonPrefixes) {
+  constexpr Variant V = TestFixture::V;
+  std::mt19937 rng(77031u + static_cast<unsigned>(V));
+  constexpr int kTables = 30;
+  std::vector<Generated> tables;
+  std::vector<writer::LocaleSpec> locales;
+  for (int t = 0; t < kTables; ++t) {
+    tables.push_back(Generate(V, rng));
+    locales.push_back(this->LocaleFor(V, tables.back().spec));
+  }
+  std::vector<HLOCALE> handles = this->OpenAll(locales);
+  CheckKeyOrder<V>(tables, handles, rng, true);
 }
 
 // Where the key order and the compare part by design.

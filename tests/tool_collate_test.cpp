@@ -1,0 +1,195 @@
+// The qxw32 tool's sort and key subcommands, run as a separate process on a library file built
+// by the writer.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "collate/collate_data.h"
+#include "library/writer/collate_payload.h"
+#include "library/writer/library_writer.h"
+#include "library_fixture.h"
+
+namespace qxw32 {
+namespace {
+
+struct ToolRun {
+  int status = -1;  // -1 when the tool did not exit by itself (a crash)
+  std::string out;
+  std::string err;
+};
+
+std::string Quoted(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Two levels: capitals differ from small letters at level 1 only, "ch" sorts between c and d,
+// '-' is ignorable at level 0.
+writer::CollateSpec TwoLevels() {
+  writer::CollateSpec spec;
+  spec.levels.resize(2);
+  spec.levels[0].weights = {{'a', 10}, {'A', 10}, {'b', 20}, {'B', 20}, {'c', 30}, {'h', 40}, {'d', 50}};
+  spec.levels[1].weights = {{'a', 1}, {'A', 2}, {'b', 1}, {'B', 2}, {'c', 1}, {'h', 1}, {'d', 1}, {'-', 3}};
+  spec.contractions = {{{'c', 'h'}, {{35}, {1}}}};
+  return spec;
+}
+
+class ToolCollate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifndef QXW32_TOOL_PATH
+    GTEST_SKIP() << "the tool is not built";
+#else
+    writer::LibrarySpec library;
+    for (Variant v : {Variant::kNarrow, Variant::kMulti}) {
+      std::string name = v == Variant::kNarrow ? "la_VA.NARROW" : "la_VA.MULTI";
+      writer::LocaleSpec locale = test_support::Locale(name, v);
+      if (v == Variant::kMulti) {
+        locale.lead_byte_map.assign(32, 0);
+        for (unsigned b = 0x81; b <= 0x9F; ++b) writer::SetBit(locale.lead_byte_map, b);
+      }
+      std::vector<uint8_t> payload = writer::BuildCollatePayload(v, TwoLevels());
+      ASSERT_FALSE(payload.empty());
+      locale.categories[kCollate] = {{name, "tool collate", 1, 0, payload}};
+      library.locales.push_back(locale);
+    }
+    library_ = dir_.Write("collate.qxl", writer::BuildLibrary(library));
+#endif
+  }
+
+  // Runs `qxw32 SUBCOMMAND ARGS...` with input as its standard input.
+  ToolRun Run(const std::string& subcommand, const std::vector<std::string>& args, const std::string& input = "") {
+    ToolRun run;
+#ifdef QXW32_TOOL_PATH
+    const std::string in_path = dir_.File("stdin.txt"), err_path = dir_.File("stderr.txt");
+    std::ofstream(in_path, std::ios::binary) << input;
+    std::string command = Quoted(QXW32_TOOL_PATH) + " " + subcommand;
+    for (const std::string& arg : args) command += " " + Quoted(arg);
+    command += " <" + Quoted(in_path) + " 2>" + Quoted(err_path);
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) run.out.append(chunk, n);
+    const int wait_status = pclose(pipe);
+    run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    run.err = ReadFile(err_path);
+#endif
+    return run;
+  }
+
+  std::vector<std::string> Locale(const std::string& name) { return {"--library", library_, "--locale", name}; }
+
+  test_support::TempDir dir_;
+  std::string library_;
+};
+
+TEST_F(ToolCollate, SortsByCompareAndByKeyAlike) {
+  // Byte order would put "Ab" and "a-b" before "ab"; the three differ at level 1 only.
+  const std::string input = "d\nch\nb\nAb\nca\nab\nc\na-b\n";
+  const std::string expected = "ab\na-b\nAb\nb\nc\nca\nch\nd\n";
+  for (const char* locale : {"la_VA.NARROW", "la_VA.MULTI"}) {
+    SCOPED_TRACE(locale);
+    ToolRun by_compare = Run("sort", Locale(locale), input);
+    ASSERT_EQ(by_compare.status, 0) << by_compare.err;
+    EXPECT_EQ(by_compare.out, expected);
+    EXPECT_EQ(by_compare.err, "");
+    std::vector<std::string> args = Locale(locale);
+    args.push_back("--by-key");
+    ToolRun by_key = Run("sort", args, input);
+    ASSERT_EQ(by_key.status, 0) << by_key.err;
+    EXPECT_EQ(by_key.out, expected);
+  }
+}
+
+TEST_F(ToolCollate, EqualLinesKeepTheirInputOrder) {
+  // Every character is defined, so the tie-break finds nothing and the spellings of "ab"
+  // collate equal.
+  writer::LibrarySpec library;
+  writer::LocaleSpec locale = test_support::Locale("la_VA.ONE");
+  locale.defined_map.assign(32, 0xFF);
+  writer::CollateSpec one;
+  one.levels = {{0, 0, {{'a', 10}, {'A', 10}, {'b', 20}, {'B', 20}}}};
+  locale.categories[kCollate] = {{"la_VA.ONE", "one level", 1, 0, writer::BuildCollatePayload(Variant::kNarrow, one)}};
+  library.locales.push_back(locale);
+  library_ = dir_.Write("one.qxl", writer::BuildLibrary(library));
+  for (bool by_key : {false, true}) {
+    SCOPED_TRACE(by_key ? "by key" : "by compare");
+    std::vector<std::string> args = Locale("la_VA.ONE");
+    if (by_key) args.push_back("--by-key");
+    ToolRun run = Run("sort", args, "b\nab\nAb\naB\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "ab\nAb\naB\nb\n");
+  }
+}
+
+TEST_F(ToolCollate, PrintsKeysInHex) {
+  struct Case {
+    const char* locale;
+    const char* text;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"la_VA.NARROW", "ab", "0A 14 01 01"},
+      {"la_VA.NARROW", "Ab", "0A 14 02 01"},
+      {"la_VA.NARROW", "chd", "23 32 01 01"},  // the contraction gives one weight per level
+      {"la_VA.NARROW", "a-", "0A 01 03"},
+      {"la_VA.NARROW", "", ""},
+      {"la_VA.MULTI", "ab", "000A 0014 0001 0001"},
+      {"la_VA.MULTI", "chd", "0023 0032 0001 0001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.locale << " \"" << c.text << "\"");
+    std::vector<std::string> args = Locale(c.locale);
+    args.push_back(c.text);
+    ToolRun run = Run("key", args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, std::string(c.key) + "\n");
+  }
+}
+
+TEST_F(ToolCollate, UsageErrorsAndFailures) {
+  struct Case {
+    const char* subcommand;
+    std::vector<std::string> args;
+    int status;
+    const char* message;  // a part of standard error
+  };
+  const std::string library = library_;
+  const Case cases[] = {
+      {"sort", {}, 2, "qxw32 sort: --library FILE and --locale NAME are required"},
+      {"sort", {"--library", library}, 2, "--library FILE and --locale NAME are required"},
+      {"sort", {"--library", library, "--locale"}, 2, "qxw32 sort: --locale needs a value"},
+      {"sort", {"--library", library, "--locale", "la_VA.NARROW", "--reverse"}, 2,
+       "qxw32 sort: unknown option --reverse"},
+      {"sort", {"--library", library, "--locale", "la_VA.NARROW", "extra"}, 2, "qxw32 sort: unexpected argument extra"},
+      {"key", {"--library", library, "--locale", "la_VA.NARROW"}, 2,
+       "qxw32 key: usage: qxw32 key --library FILE --locale NAME STRING"},
+      {"key", {"--library", library, "--locale", "la_VA.NARROW", "a", "b"}, 2, "qxw32 key: usage:"},
+      {"key", {"--library", library, "--locale", "la_VA.NARROW", "--by-key", "a"}, 2, "qxw32 key: usage:"},
+      {"key", {"--locale", "la_VA.NARROW", "a"}, 2, "qxw32 key: --library FILE and --locale NAME are required"},
+      {"key", {"--library", library, "--locale", "xx_XX.NONE", "a"}, 1, "qxw32 key: QX_OpenLocale failed"},
+      {"sort", {"--library", dir_.File("missing.qxl"), "--locale", "la_VA.NARROW"}, 1, "qxw32 sort: QX_OpenLocale failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases) << ": " << c.subcommand);
+    ToolRun run = Run(c.subcommand, c.args, "b\na\n");
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    if (c.status == 2) EXPECT_EQ(run.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace qxw32
