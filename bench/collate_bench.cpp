@@ -53,11 +53,11 @@ uint16_t Primary(char letter) { return static_cast<uint16_t>(0x40 + 4 * (letter 
 // Level 0 letters without accent or case, digits below them, punctuation ignorable; level 1
 // accents; level 2 case and punctuation. ß, æ and þ expand to two letters.
 writer::CollateSpec LatinSpec() {
-  writer::CollateSpec spec;
-  spec.levels.resize(3);
-  auto& l0 = spec.levels[0].weights;
-  auto& l1 = spec.levels[1].weights;
-  auto& l2 = spec.levels[2].weights;
+  writer::CollateSpec plan;
+  plan.levels.resize(3);
+  auto& l0 = plan.levels[0].weights;
+  auto& l1 = plan.levels[1].weights;
+  auto& l2 = plan.levels[2].weights;
   for (char c = 'a'; c <= 'z'; ++c) {
     for (uint16_t ch : {static_cast<uint16_t>(c), static_cast<uint16_t>(c - 0x20)}) {
       l0[ch] = Primary(c);
@@ -83,14 +83,14 @@ writer::CollateSpec LatinSpec() {
   l2[' '] = 1;
   for (uint16_t p : {'-', '\'', '.', ','}) l2[p] = static_cast<uint16_t>(0x30 + p % 16);
   auto expansion = [&](uint16_t ch, char first, char second, uint16_t accent, uint16_t case_weight) {
-    spec.contractions.push_back({{ch}, {{Primary(first), Primary(second)}, {accent, accent}, {case_weight, case_weight}}});
+    plan.contractions.push_back({{ch}, {{Primary(first), Primary(second)}, {accent, accent}, {case_weight, case_weight}}});
   };
   expansion(0xDF, 's', 's', 10, 1);
   expansion(0xE6, 'a', 'e', 10, 1);
   expansion(0xC6, 'a', 'e', 10, 2);
   expansion(0xFE, 't', 'h', 10, 1);
   expansion(0xDE, 't', 'h', 10, 2);
-  return spec;
+  return plan;
 }
 
 // A fixed list of Latin-looking words in ISO-8859-1: syllables, some capitals, some accents,

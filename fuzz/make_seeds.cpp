@@ -72,9 +72,9 @@ int main(int argc, char** argv) {
   const char* names[] = {"narrow.qxl", "wide.qxl", "multi.qxl"};
   const Variant variants[] = {Variant::kNarrow, Variant::kWide, Variant::kMulti};
   for (int i = 0; i < 3; ++i) {
-    LibrarySpec spec;
-    spec.locales.push_back(SeedLocale(variants[i]));
-    if (!WriteLibraryFile(spec, std::string(argv[1]) + "/" + names[i])) return 1;
+    LibrarySpec plan;
+    plan.locales.push_back(SeedLocale(variants[i]));
+    if (!WriteLibraryFile(plan, std::string(argv[1]) + "/" + names[i])) return 1;
   }
   return 0;
 }

@@ -298,9 +298,9 @@ TEST_F(CharsetClientTest, LaterByteWinsInTheReverseMap) {
 
 // Entries whose offsets or lengths leave the file, and blocks too short for their kind.
 TEST_F(CharsetClientTest, MalformedSetEntries) {
-  writer::LibrarySpec spec;
-  spec.others = {{"GOOD", SingleByteBlock("GOOD", 1)}, {"SHORT", std::vector<uint8_t>(100, 0)}};
-  std::vector<uint8_t> bytes = writer::BuildLibrary(spec);
+  writer::LibrarySpec plan;
+  plan.others = {{"GOOD", SingleByteBlock("GOOD", 1)}, {"SHORT", std::vector<uint8_t>(100, 0)}};
+  std::vector<uint8_t> bytes = writer::BuildLibrary(plan);
   // The second entry's data starts with its u32 length: claim more than the file holds.
   size_t second_entry = 42 + 38;
   uint32_t offset = bytes[second_entry + 34] | bytes[second_entry + 35] << 8 | bytes[second_entry + 36] << 16 |

@@ -173,7 +173,7 @@ std::vector<uint8_t> LeadBytes() {
 
 class CollatingTest : public test_support::ClientTest {
  protected:
-  // Opens one locale per spec through one library file, in order.
+  // Opens one locale per plan through one library file, in order.
   std::vector<HLOCALE> OpenAll(std::vector<writer::LocaleSpec> locales) {
     writer::LibrarySpec library;
     for (writer::LocaleSpec& locale : locales) {
@@ -191,19 +191,19 @@ class CollatingTest : public test_support::ClientTest {
     return handles;
   }
 
-  static writer::LocaleSpec LocaleFor(Variant v, const CollateSpec& spec, std::vector<uint8_t> defined = {}) {
+  static writer::LocaleSpec LocaleFor(Variant v, const CollateSpec& plan, std::vector<uint8_t> defined = {}) {
     static int serial = 0;
     std::string name = "co_T" + std::to_string(serial++) + ".TEST";
     writer::LocaleSpec locale = test_support::Locale(name, v);
     locale.defined_map = std::move(defined);
-    std::vector<uint8_t> payload = writer::BuildCollatePayload(v, spec);
+    std::vector<uint8_t> payload = writer::BuildCollatePayload(v, plan);
     EXPECT_FALSE(payload.empty());
     locale.categories[kCollate] = {{name, "collating test", 1, 0, payload}};
     return locale;
   }
 
-  HLOCALE Open(Variant v, const CollateSpec& spec, std::vector<uint8_t> defined = {}) {
-    return OpenAll({LocaleFor(v, spec, std::move(defined))})[0];
+  HLOCALE Open(Variant v, const CollateSpec& plan, std::vector<uint8_t> defined = {}) {
+    return OpenAll({LocaleFor(v, plan, std::move(defined))})[0];
   }
 
   // Sets levels and flags (0 keeps a value).
@@ -227,18 +227,18 @@ class Collating : public CollatingTest {
   // 0, "ch" is a contraction, 'x' expands to the weights of "ab" with a level-1 weight of its
   // own, and q is ignorable everywhere and not defined.
   static CollateSpec Sample() {
-    CollateSpec spec;
-    spec.levels.resize(2);
-    auto& l0 = spec.levels[0].weights;
-    auto& l1 = spec.levels[1].weights;
+    CollateSpec plan;
+    plan.levels.resize(2);
+    auto& l0 = plan.levels[0].weights;
+    auto& l1 = plan.levels[1].weights;
     l0 = {{'a', 10}, {'A', 10}, {'b', 20}, {'B', 20}, {'c', 30}, {'h', 40}, {'d', 50}, {' ', 5}, {C::far, 60}};
     l1 = {{'a', 1}, {'A', 2}, {'b', 1}, {'B', 2}, {'c', 1}, {'h', 1}, {'d', 1}, {' ', 1}, {C::far, 1}, {'-', 3}};
     if (C::kPaged) {
       l0[C::blank_trail] = 70;
       l1[C::blank_trail] = 1;
     }
-    spec.contractions = {{{'c', 'h'}, {{35}, {1}}}, {{'x'}, {{10, 20}, {1, 3}}}};
-    return spec;
+    plan.contractions = {{{'c', 'h'}, {{35}, {1}}}, {{'x'}, {{10, 20}, {1, 3}}}};
+    return plan;
   }
 
   HLOCALE OpenSample() { return Open(V, Sample(), DefinedExcept<V>({'q'})); }
@@ -435,13 +435,13 @@ TYPED_TEST(Collating, BackwardLevelsLetTheLastDifferenceDecide) {
 // Level 1 is a position level: '-' is ignorable at both levels but moves what follows it.
 TYPED_TEST(Collating, PositionLevels) {
   constexpr Variant V = TestFixture::V;
-  auto spec = [](uint8_t flags) {
+  auto plan = [](uint8_t flags) {
     CollateSpec s;
     s.levels = {{0, 0, {{'a', 10}, {'A', 10}, {'b', 20}}}, {flags, 0, {{'a', 1}, {'A', 2}, {'b', 1}}}};
     return s;
   };
-  std::vector<HLOCALE> h = this->OpenAll({this->LocaleFor(V, spec(kLevelPosition)),
-                                          this->LocaleFor(V, spec(kLevelPosition | kLevelBackward))});
+  std::vector<HLOCALE> h = this->OpenAll({this->LocaleFor(V, plan(kLevelPosition)),
+                                          this->LocaleFor(V, plan(kLevelPosition | kLevelBackward))});
   const uint16_t U = kUnlimited;
   // Forward: the first difference, a position before a weight within one pair.
   ExpectCompares<V>(h[0], {{u"a-b", U, u"ab", U, 2}, {u"Ab", U, u"a-b", U, 2}, {u"Aa", U, u"aA", U, 2},
@@ -625,7 +625,7 @@ WeightRange RangeOf(Variant v, size_t level) {
 }
 
 struct Generated {
-  CollateSpec spec;
+  CollateSpec plan;
   std::vector<uint16_t> alphabet;
 };
 
@@ -643,10 +643,10 @@ Generated Generate(Variant v, std::mt19937& rng) {
     for (uint16_t c : {0x8141, 0x8142, 0x8143, 0x4E00, 0x0410}) g.alphabet.push_back(c);
   }
   size_t levels = chance(0.8) ? 2 + pick(3) : 1;
-  g.spec.levels.resize(levels);
-  for (size_t l = 1; l < levels; ++l) g.spec.levels[l].flags = chance(0.4) ? kLevelBackward : 0;
+  g.plan.levels.resize(levels);
+  for (size_t l = 1; l < levels; ++l) g.plan.levels[l].flags = chance(0.4) ? kLevelBackward : 0;
   auto weight = [&](size_t l, bool level0_zero) -> uint16_t {
-    bool backward = l > 0 && (g.spec.levels[l].flags & kLevelBackward) != 0;
+    bool backward = l > 0 && (g.plan.levels[l].flags & kLevelBackward) != 0;
     bool zero = l == 0 ? chance(0.2) : backward ? level0_zero : chance(0.25);
     if (zero) return 0;
     WeightRange r = RangeOf(v, l);
@@ -658,8 +658,8 @@ Generated Generate(Variant v, std::mt19937& rng) {
   for (uint16_t c : g.alphabet) {
     uint16_t w0 = previous != 0 && chance(0.5) ? previous : weight(0, false);
     previous = w0;
-    g.spec.levels[0].weights[c] = w0;
-    for (size_t l = 1; l < levels; ++l) g.spec.levels[l].weights[c] = weight(l, w0 == 0);
+    g.plan.levels[0].weights[c] = w0;
+    for (size_t l = 1; l < levels; ++l) g.plan.levels[l].weights[c] = weight(l, w0 == 0);
   }
   size_t sequences = pick(6);
   for (size_t i = 0; i < sequences; ++i) {
@@ -673,7 +673,7 @@ Generated Generate(Variant v, std::mt19937& rng) {
       s.weights[0].push_back(w0);
       for (size_t l = 1; l < levels; ++l) s.weights[l].push_back(weight(l, w0 == 0));
     }
-    g.spec.contractions.push_back(s);
+    g.plan.contractions.push_back(s);
   }
   return g;
 }
@@ -738,7 +738,7 @@ void CheckKeyOrder(const std::vector<Generated>& tables, const std::vector<HLOCA
     // Multibyte text has double-byte characters with lead 0x81 only.
     if (V == Variant::kMulti) std::erase_if(alphabet, [](uint16_t c) { return c > 0xFF && (c >> 8) != 0x81; });
     // Mostly every stored level, sometimes fewer.
-    uint16_t stored = static_cast<uint16_t>(tables[t].spec.levels.size());
+    uint16_t stored = static_cast<uint16_t>(tables[t].plan.levels.size());
     uint16_t levels = rng() % 4 != 0 ? stored : static_cast<uint16_t>(1 + rng() % stored);
     uint16_t flags = rng() % 2 == 0 ? 1 : 2;  // never the tie-break
     CollationInfo info{levels, flags, 0, 0};
@@ -781,7 +781,7 @@ TYPED_TEST(Collating, KeysOrderAsTheCompareDoes) {
   std::vector<writer::LocaleSpec> locales;
   for (int t = 0; t < kTables; ++t) {
     tables.push_back(Generate(V, rng));
-    locales.push_back(this->LocaleFor(V, tables.back().spec));
+    locales.push_back(this->LocaleFor(V, tables.back().plan));
   }
   std::vector<HLOCALE> handles = this->OpenAll(locales);
   CheckKeyOrder<V>(tables, handles, rng, false);
@@ -795,7 +795,7 @@ TYPED_TEST(Collating, KeysOrderAsTheCompareDoesAfterLongCommonPrefixes) {
   std::vector<writer::LocaleSpec> locales;
   for (int t = 0; t < kTables; ++t) {
     tables.push_back(Generate(V, rng));
-    locales.push_back(this->LocaleFor(V, tables.back().spec));
+    locales.push_back(this->LocaleFor(V, tables.back().plan));
   }
   std::vector<HLOCALE> handles = this->OpenAll(locales);
   CheckKeyOrder<V>(tables, handles, rng, true);

@@ -43,21 +43,21 @@ struct Chars {
 template <Variant V>
 CollateSpec SampleSpec() {
   using C = Chars<V>;
-  CollateSpec spec;
-  spec.reserved = 0xBEEF;
-  spec.first_char = 0x20;
-  spec.last_char = C::kPaged ? 0x9FFF : 0xFE;
-  spec.levels.resize(3);
-  spec.levels[0] = {0x00, 0x1111, {{C::a, 10}, {C::b, 20}, {C::c, 30}, {C::h, 40}, {C::far, 50}}};
-  spec.levels[1] = {kLevelBackward, 0x2222, {{C::a, 1}, {C::b, 1}, {C::c, 1}, {C::h, 1}, {C::far, 2}}};
-  spec.levels[2] = {kLevelPosition, 0x3333, {{C::a, 5}, {C::far, 6}}};
-  if (C::kPaged) spec.levels[0].weights[C::cyrillic] = 60;
-  spec.contractions = {
+  CollateSpec plan;
+  plan.reserved = 0xBEEF;
+  plan.first_char = 0x20;
+  plan.last_char = C::kPaged ? 0x9FFF : 0xFE;
+  plan.levels.resize(3);
+  plan.levels[0] = {0x00, 0x1111, {{C::a, 10}, {C::b, 20}, {C::c, 30}, {C::h, 40}, {C::far, 50}}};
+  plan.levels[1] = {kLevelBackward, 0x2222, {{C::a, 1}, {C::b, 1}, {C::c, 1}, {C::h, 1}, {C::far, 2}}};
+  plan.levels[2] = {kLevelPosition, 0x3333, {{C::a, 5}, {C::far, 6}}};
+  if (C::kPaged) plan.levels[0].weights[C::cyrillic] = 60;
+  plan.contractions = {
       {{C::c, C::h, C::a}, {{36}, {1}, {7}}},
       {{C::c, C::h}, {{35}, {1}}},
       {{C::far}, {{50, 51}, {2, 2}}},
   };
-  return spec;
+  return plan;
 }
 
 template <Variant V>
@@ -190,10 +190,10 @@ TYPED_TEST(CollateLoad, RoundTripKeepsHeaderWeightsAndGroups) {
 
 TYPED_TEST(CollateLoad, LevelsWithoutContractionsNeedNoTable) {
   constexpr Variant V = TestFixture::V;
-  CollateSpec spec = SampleSpec<V>();
-  spec.contractions.clear();
+  CollateSpec plan = SampleSpec<V>();
+  plan.contractions.clear();
   int32_t status = -1;
-  CategoryPtr category = LoadCategory(kCollate, V, BuildCollatePayload(V, spec), &status);
+  CategoryPtr category = LoadCategory(kCollate, V, BuildCollatePayload(V, plan), &status);
   ASSERT_EQ(status, QXERR_OK);
   const CollateData* d = DataOf<V>(category);
   EXPECT_EQ(d->header.contraction_size, 0u);
@@ -204,10 +204,10 @@ TYPED_TEST(CollateLoad, LevelsWithoutContractionsNeedNoTable) {
 // A payload without levels keeps the character compare, whatever range its header names.
 TYPED_TEST(CollateLoad, NoLevelsKeepsTheCharacterCompare) {
   constexpr Variant V = TestFixture::V;
-  CollateSpec spec;
-  spec.first_char = 0x20;
-  spec.last_char = 0x7E;
-  std::vector<uint8_t> payload = BuildCollatePayload(V, spec);
+  CollateSpec plan;
+  plan.first_char = 0x20;
+  plan.last_char = 0x7E;
+  std::vector<uint8_t> payload = BuildCollatePayload(V, plan);
   ASSERT_EQ(payload.size(), 44u);  // the header and an empty module record
   int32_t status = -1;
   CategoryPtr category = LoadCategory(kCollate, V, payload, &status);
@@ -251,10 +251,10 @@ TYPED_TEST(CollateLoad, LoadedTablesAreOwnedWhateverTheRecordSays) {
 TYPED_TEST(CollateLoad, SecondLoadReplacesTheFirst) {
   constexpr Variant V = TestFixture::V;
   std::vector<uint8_t> first = BuildCollatePayload(V, SampleSpec<V>());
-  CollateSpec spec;
-  spec.levels.resize(1);
-  spec.levels[0].weights = {{'a', 7}};
-  std::vector<uint8_t> second = BuildCollatePayload(V, spec);
+  CollateSpec plan;
+  plan.levels.resize(1);
+  plan.levels[0].weights = {{'a', 7}};
+  std::vector<uint8_t> second = BuildCollatePayload(V, plan);
   int32_t status = -1;
   CategoryPtr category = LoadCategory(kCollate, V, first, &status);
   ASSERT_EQ(status, QXERR_OK);
@@ -469,9 +469,9 @@ TEST(CollatePayload, UnstorableSpecsGiveNothing) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    CollateSpec spec;
-    row.change(spec);
-    EXPECT_TRUE(BuildCollatePayload(row.variant, spec).empty());
+    CollateSpec plan;
+    row.change(plan);
+    EXPECT_TRUE(BuildCollatePayload(row.variant, plan).empty());
   }
 }
 

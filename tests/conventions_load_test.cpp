@@ -120,20 +120,20 @@ TYPED_TEST_SUITE(ConventionsLoad, AllVariants);
 
 TYPED_TEST(ConventionsLoad, NumericRoundTrip) {
   constexpr Variant V = TestFixture::V;
-  NumericSpec spec;
-  spec.decimal_point = ",";
-  spec.thousands_separator = TestFixture::Local("\xA0", u"\u00A0", "\x81\x44");
-  spec.grouping = "\x03\x02";
-  spec.exponent_character = std::string(SlotUnits<V>(5) - 1, 'x');  // fills its slot
-  spec.list_separator = ";";
-  std::vector<uint8_t> payload = BuildNumericPayload(V, spec);
+  NumericSpec plan;
+  plan.decimal_point = ",";
+  plan.thousands_separator = TestFixture::Local("\xA0", u"\u00A0", "\x81\x44");
+  plan.grouping = "\x03\x02";
+  plan.exponent_character = std::string(SlotUnits<V>(5) - 1, 'x');  // fills its slot
+  plan.list_separator = ";";
+  std::vector<uint8_t> payload = BuildNumericPayload(V, plan);
   int32_t status = -1;
   CategoryPtr category = LoadCategory(kNumeric, V, payload, &status);
   ASSERT_EQ(status, QXERR_OK);
   const auto& d = *TestFixture::NumericBlock(category);
   EXPECT_EQ(SlotString(d.decimal_point), u",");
   EXPECT_EQ(SlotString(d.thousands_separator), V == Variant::kMulti ? u"\u0081\u0044" : u"\u00A0");
-  EXPECT_EQ(SlotString(d.exponent_character), Expected<V>(spec.exponent_character));
+  EXPECT_EQ(SlotString(d.exponent_character), Expected<V>(plan.exponent_character));
   EXPECT_EQ(SlotString(d.list_separator), u";");
   // Single-byte text in every variant.
   EXPECT_EQ(std::string(d.grouping), "\x03\x02");
@@ -143,12 +143,12 @@ TYPED_TEST(ConventionsLoad, NumericRoundTrip) {
 
 TYPED_TEST(ConventionsLoad, NumericEmptyDecimalPointAndExponentGetDefaults) {
   constexpr Variant V = TestFixture::V;
-  NumericSpec spec;
-  spec.decimal_point = "";
-  spec.exponent_character = "";
-  spec.thousands_separator = "";
+  NumericSpec plan;
+  plan.decimal_point = "";
+  plan.exponent_character = "";
+  plan.thousands_separator = "";
   int32_t status = -1;
-  CategoryPtr category = LoadCategory(kNumeric, V, BuildNumericPayload(V, spec), &status);
+  CategoryPtr category = LoadCategory(kNumeric, V, BuildNumericPayload(V, plan), &status);
   ASSERT_EQ(status, QXERR_OK);
   const auto& d = *TestFixture::NumericBlock(category);
   EXPECT_EQ(SlotString(d.decimal_point), u".");
@@ -158,28 +158,28 @@ TYPED_TEST(ConventionsLoad, NumericEmptyDecimalPointAndExponentGetDefaults) {
 
 TYPED_TEST(ConventionsLoad, MonetaryRoundTrip) {
   constexpr Variant V = TestFixture::V;
-  MonetarySpec spec;
-  spec.international_currency_symbol = std::string(SlotUnits<V>(5) - 1, 'I');  // fills its slot
-  spec.currency_symbol = TestFixture::Local("\x80", u"\u20AC", "\x81\x8F");
-  spec.monetary_decimal_point = ",";
-  spec.monetary_thousands_separator = ".";
-  spec.monetary_grouping = "\x03\x03";
-  spec.positive_sign = "+";
-  spec.negative_sign = "-";
-  spec.international_fraction_digits = 2;
-  spec.fraction_digits = 0;
-  spec.positive_symbol_precedes = 1;
-  spec.positive_separated_by_space = 0;
-  spec.negative_symbol_precedes = 0;
-  spec.negative_separated_by_space = 1;
-  spec.positive_sign_position = 255;
-  spec.negative_sign_position = 4;
-  std::vector<uint8_t> payload = BuildMonetaryPayload(V, spec);
+  MonetarySpec plan;
+  plan.international_currency_symbol = std::string(SlotUnits<V>(5) - 1, 'I');  // fills its slot
+  plan.currency_symbol = TestFixture::Local("\x80", u"\u20AC", "\x81\x8F");
+  plan.monetary_decimal_point = ",";
+  plan.monetary_thousands_separator = ".";
+  plan.monetary_grouping = "\x03\x03";
+  plan.positive_sign = "+";
+  plan.negative_sign = "-";
+  plan.international_fraction_digits = 2;
+  plan.fraction_digits = 0;
+  plan.positive_symbol_precedes = 1;
+  plan.positive_separated_by_space = 0;
+  plan.negative_symbol_precedes = 0;
+  plan.negative_separated_by_space = 1;
+  plan.positive_sign_position = 255;
+  plan.negative_sign_position = 4;
+  std::vector<uint8_t> payload = BuildMonetaryPayload(V, plan);
   int32_t status = -1;
   CategoryPtr category = LoadCategory(kMonetary, V, payload, &status);
   ASSERT_EQ(status, QXERR_OK);
   const auto& d = *TestFixture::MonetaryBlock(category);
-  EXPECT_EQ(SlotString(d.international_currency_symbol), Expected<V>(spec.international_currency_symbol));
+  EXPECT_EQ(SlotString(d.international_currency_symbol), Expected<V>(plan.international_currency_symbol));
   EXPECT_EQ(SlotString(d.currency_symbol),
             V == Variant::kWide ? u"\u20AC" : V == Variant::kNarrow ? u"\u0080" : u"\u0081\u008F");
   EXPECT_EQ(SlotString(d.monetary_decimal_point), u",");

@@ -69,26 +69,26 @@ std::array<uint8_t, 13> AuxRecord(uint8_t seed) {
 template <Variant V>
 CtypeSpec SampleSpec() {
   using C = Chars<V>;
-  CtypeSpec spec;
-  spec.class_names = kClassNames;
+  CtypeSpec plan;
+  plan.class_names = kClassNames;
   auto value = [](std::initializer_list<const char*> names) {
     uint32_t v = 0;
     for (const char* n : names) v |= ClassValueOf(kClassNames, n);
     return v;
   };
-  spec.class_values = {{'a', value({"alpha", "lower"})},
+  plan.class_values = {{'a', value({"alpha", "lower"})},
                        {'A', value({"alpha", "upper"})},
                        {'5', value({"digit", "xdigit"})},
                        {C::far_lower, value({"alpha", "kana", "ideo"})}};
-  spec.aux_records = {AuxRecord(1), AuxRecord(100)};
+  plan.aux_records = {AuxRecord(1), AuxRecord(100)};
   TranslationSpec upper{"toupper", {{'a', 'A'}, {'b', 'B'}, {C::far_lower, C::far_upper}}, {}};
   upper.sequences = {{{C::sharp_s}, {'S', 'S'}}};
   if (C::kPaged) upper.sequences.push_back({{0x8140}, {'F', 'F', 'F', 'F'}});
   TranslationSpec lower{"tolower", {{'A', 'a'}, {C::far_upper, C::far_lower}}, {}};
   TranslationSpec fold{"fold", {{'x', 'y'}}, {}};
   fold.sequences = {{{'c', 'h'}, {'x'}}, {{'a', 'e'}, {0xE6}}, {{'c'}, {'k'}}, {{'q', 'u', 'e'}, {}}};
-  spec.translations = {upper, lower, fold};
-  return spec;
+  plan.translations = {upper, lower, fold};
+  return plan;
 }
 
 template <Variant V>
@@ -183,7 +183,7 @@ TYPED_TEST(CtypeLoad, RoundTripKeepsClassesAuxRecordsAndTranslations) {
   std::vector<EntryRow> entries = {
       {0, 'a', 'A'}, {0, 'b', 'B'}, {0, 'c', 0}, {0, C::far_lower, C::far_upper}, {0, C::sharp_s, 0xFFFF},
       {1, 'A', 'a'}, {1, C::far_upper, C::far_lower}, {1, 'a', 0}, {1, C::absent, 0},
-      // First characters of sequences defer to them; an entry the spec gives stays.
+      // First characters of sequences defer to them; an entry the plan gives stays.
       {2, 'a', 0xFFFF}, {2, 'c', 0xFFFF}, {2, 'q', 0xFFFF}, {2, 'x', 'y'}, {2, 'h', 0},
   };
   if (C::kPaged) entries.push_back({0, 0x8140, 0xFFFF});
@@ -245,10 +245,10 @@ TYPED_TEST(CtypeLoad, CaseTranslationsAreFoundByExactName) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.names.size() << " translations");
-    CtypeSpec spec;
-    for (const std::string& name : row.names) spec.translations.push_back({name, {{'a', 'b'}}, {}});
+    CtypeSpec plan;
+    for (const std::string& name : row.names) plan.translations.push_back({name, {{'a', 'b'}}, {}});
     int32_t status = -1;
-    CategoryPtr category = LoadCategory(kCtype, V, BuildCtypePayload(V, spec), &status);
+    CategoryPtr category = LoadCategory(kCtype, V, BuildCtypePayload(V, plan), &status);
     ASSERT_EQ(status, QXERR_OK);
     const CtypeData<V>* d = DataOf<V>(category);
     EXPECT_EQ(d->translation_count, row.names.size());
@@ -281,10 +281,10 @@ TYPED_TEST(CtypeLoad, ClassListEndsAtTheFirstEmptyName) {
 
 TYPED_TEST(CtypeLoad, NoTranslationsAndNoAuxRecords) {
   constexpr Variant V = TestFixture::V;
-  CtypeSpec spec;
-  spec.class_values = {{'a', 1}};
+  CtypeSpec plan;
+  plan.class_values = {{'a', 1}};
   int32_t status = -1;
-  CategoryPtr category = LoadCategory(kCtype, V, BuildCtypePayload(V, spec), &status);
+  CategoryPtr category = LoadCategory(kCtype, V, BuildCtypePayload(V, plan), &status);
   ASSERT_EQ(status, QXERR_OK);
   const CtypeData<V>* d = DataOf<V>(category);
   EXPECT_EQ(d->class_count, 0);
@@ -310,9 +310,9 @@ TYPED_TEST(CtypeLoad, LoadedTablesAreOwnedWhateverTheRecordSays) {
 TYPED_TEST(CtypeLoad, SecondLoadReplacesTheFirst) {
   constexpr Variant V = TestFixture::V;
   std::vector<uint8_t> first = BuildCtypePayload(V, SampleSpec<V>());
-  CtypeSpec spec;
-  spec.class_names = {"only"};
-  std::vector<uint8_t> second = BuildCtypePayload(V, spec);
+  CtypeSpec plan;
+  plan.class_names = {"only"};
+  std::vector<uint8_t> second = BuildCtypePayload(V, plan);
   int32_t status = -1;
   CategoryPtr category = LoadCategory(kCtype, V, first, &status);
   ASSERT_EQ(status, QXERR_OK);
@@ -458,9 +458,9 @@ TEST(CtypePayload, UnstorableSpecsGiveNothing) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    CtypeSpec spec;
-    row.change(spec);
-    EXPECT_TRUE(BuildCtypePayload(row.variant, spec).empty());
+    CtypeSpec plan;
+    row.change(plan);
+    EXPECT_TRUE(BuildCtypePayload(row.variant, plan).empty());
   }
 }
 

@@ -427,10 +427,10 @@ std::vector<uint8_t> ShiftJisLeadBytes() {
 // double-byte letters, one pair of which maps as a sequence, and w to a double-byte letter.
 // tolower is the reverse of the plain letters; "fold" has no sequences.
 CtypeSpec SampleSpec(Variant v) {
-  CtypeSpec spec;
-  spec.class_names = {"alpha", "digit", "lower", "upper", "xdigit", "cntrl", "punct",
+  CtypeSpec plan;
+  plan.class_names = {"alpha", "digit", "lower", "upper", "xdigit", "cntrl", "punct",
                       "blank", "space", "print", "graph", "alnum",  "kana",  "ideo"};
-  spec.class_values = {{'a', 0x80000004u}, {'A', 0x08}, {'1', 0x1000000}};
+  plan.class_values = {{'a', 0x80000004u}, {'A', 0x08}, {'1', 0x1000000}};
   TranslationSpec upper{"toupper", {}, {}};
   TranslationSpec lower{"tolower", {}, {}};
   for (uint16_t c = 'a'; c <= 'z'; ++c) {
@@ -444,19 +444,19 @@ CtypeSpec SampleSpec(Variant v) {
     upper.entries['w'] = kWideUpperA;
     upper.entries[kWideB] = kWideUpperB;
     upper.sequences.push_back({{kWideA, kWideB}, {'X', 'Y'}});
-    spec.class_values[kWideA] = 0x04;
-    spec.class_values[kWideB] = 0x04;
+    plan.class_values[kWideA] = 0x04;
+    plan.class_values[kWideB] = 0x04;
   }
-  spec.translations = {upper, lower, {"fold", {{'x', 'y'}}, {}}};
-  return spec;
+  plan.translations = {upper, lower, {"fold", {{'x', 'y'}}, {}}};
+  return plan;
 }
 
 class CtypeLibrary : public ClientTest {
  protected:
-  HLOCALE Open(Variant v, const CtypeSpec& spec, const std::string& name = "xx_XX.TEST") {
+  HLOCALE Open(Variant v, const CtypeSpec& plan, const std::string& name = "xx_XX.TEST") {
     writer::LocaleSpec locale = test_support::Locale(name, v);
     if (v == Variant::kMulti) locale.lead_byte_map = ShiftJisLeadBytes();
-    std::vector<uint8_t> payload = writer::BuildCtypePayload(v, spec);
+    std::vector<uint8_t> payload = writer::BuildCtypePayload(v, plan);
     EXPECT_FALSE(payload.empty());
     locale.categories[kCtype] = {{name, "ctype for a test", 1, 0, payload}};
     writer::LibrarySpec library;
@@ -651,11 +651,11 @@ TEST_F(CtypeLibrary, DoubleByteCharacters) {
 
 // Without "toupper" the Ex forms copy, as StrCpy and StrnCpy would.
 TEST_F(CtypeLibrary, LocaleWithoutCaseTranslation) {
-  CtypeSpec spec;
-  spec.translations = {{"fold", {{'a', 'b'}}, {}}};
+  CtypeSpec plan;
+  plan.translations = {{"fold", {{'a', 'b'}}, {}}};
   for (Variant v : kVariants) {
     SCOPED_TRACE(VariantName(v));
-    HLOCALE h = Open(v, spec);
+    HLOCALE h = Open(v, plan);
     Ops ops(v);
     std::string out;
     EXPECT_EQ(ops.StrUpperEx(h, "abc", 10, &out), 0);

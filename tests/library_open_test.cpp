@@ -32,19 +32,19 @@ std::string PayloadOf(HLOCALE h) {
 // One library of one locale whose userdef section holds three records: one without the default
 // flag, one with it, and one named with a modifier.
 LibrarySpec UsLibrary() {
-  LibrarySpec spec;
+  LibrarySpec plan;
   writer::LocaleSpec us = Locale("en_US.DOS437");
   us.categories[kUserdef] = {UserdefRecord("en_US.DOS437@a", Bytes("A"), 0),
                              UserdefRecord("en_US.DOS437@b", Bytes("BB"), 1),
                              UserdefRecord("en_US.DOS437@vela!1", Bytes("VELA"), 0)};
-  spec.locales.push_back(us);
-  return spec;
+  plan.locales.push_back(us);
+  return plan;
 }
 
 class LibraryOpen : public ClientTest {
  protected:
-  void AddLibrary(const LibrarySpec& spec, const std::string& name = "lib.qxl") {
-    std::string path = dir_.Write(name, writer::BuildLibrary(spec));
+  void AddLibrary(const LibrarySpec& plan, const std::string& name = "lib.qxl") {
+    std::string path = dir_.Write(name, writer::BuildLibrary(plan));
     ASSERT_EQ(QX_SetLocaleLibrary(path.c_str(), 1), QXERR_OK);
   }
   uint16_t LocaleCount() {
@@ -312,14 +312,14 @@ TEST_F(LibraryOpen, ClientInfoReportsTheLibraries) {
 // The library compressed by the classic compressor opens the same locale with the same data.
 TEST_F(LibraryOpen, ACompressedLibraryOpensLikeThePlainOne) {
   ASSERT_EQ(std::system("command -v mscompress > /dev/null"), 0) << "mscompress is not installed: run `make deps`";
-  LibrarySpec spec = UsLibrary();
+  LibrarySpec plan = UsLibrary();
   writer::LocaleSpec gb = Locale("en_GB.DOS437");
   std::string repetitive;
   for (int i = 0; i < 2000; ++i) repetitive += "collate-" + std::to_string(i % 37) + ";";
   gb.categories[kUserdef] = {UserdefRecord("en_GB.DOS437", Bytes(repetitive))};
-  spec.locales.push_back(gb);
-  std::string plain = dir_.Write("plain.qxl", writer::BuildLibrary(spec));
-  std::string original = dir_.Write("packed.qxl", writer::BuildLibrary(spec));
+  plan.locales.push_back(gb);
+  std::string plain = dir_.Write("plain.qxl", writer::BuildLibrary(plan));
+  std::string original = dir_.Write("packed.qxl", writer::BuildLibrary(plan));
   // mscompress writes FILE_ beside FILE.
   std::string command = "mscompress '" + original + "' > /dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);

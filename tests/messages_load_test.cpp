@@ -60,18 +60,18 @@ TYPED_TEST_SUITE(MessagesLoad, AllVariants);
 
 TYPED_TEST(MessagesLoad, MessagesRoundTrip) {
   constexpr Variant V = TestFixture::V;
-  MessagesSpec spec;
-  spec.yes_characters = std::string(SlotUnits<V>(5) - 1, 'j');  // fills its slot
-  spec.no_characters = V == Variant::kWide ? SlotText(u"\u0438\u041D") : SlotText("nN\xE9");
-  spec.message_name = std::string(SlotUnits<V>(32) - 1, 'm');
-  std::vector<uint8_t> payload = BuildMessagesPayload(V, spec);
+  MessagesSpec plan;
+  plan.yes_characters = std::string(SlotUnits<V>(5) - 1, 'j');  // fills its slot
+  plan.no_characters = V == Variant::kWide ? SlotText(u"\u0438\u041D") : SlotText("nN\xE9");
+  plan.message_name = std::string(SlotUnits<V>(32) - 1, 'm');
+  std::vector<uint8_t> payload = BuildMessagesPayload(V, plan);
   int32_t status = -1;
   CategoryPtr category = LoadCategory(kMessages, V, payload, &status);
   ASSERT_EQ(status, QXERR_OK);
   const auto& d = *TestFixture::Block(category);
-  EXPECT_EQ(SlotString(d.yes_characters), Expected<V>(spec.yes_characters));
+  EXPECT_EQ(SlotString(d.yes_characters), Expected<V>(plan.yes_characters));
   EXPECT_EQ(SlotString(d.no_characters), V == Variant::kWide ? u"\u0438\u041D" : u"nN\u00E9");
-  EXPECT_EQ(SlotString(d.message_name), Expected<V>(spec.message_name));
+  EXPECT_EQ(SlotString(d.message_name), Expected<V>(plan.message_name));
   QXCategoryRecord record = RecordFor(payload.size());
   EXPECT_EQ(std::memcmp(&d.record, &record, sizeof(record)), 0);
   EXPECT_STREQ(category->GetName(), "de_DE.ANSI@test");

@@ -268,9 +268,9 @@ class NavigationFromLibrary : public ClientTest {
     EXPECT_EQ(QX_OpenLocale(&h, 0, name), QXERR_OK);
     return h;
   }
-  void AddLibrary(const writer::LibrarySpec& spec) {
+  void AddLibrary(const writer::LibrarySpec& plan) {
     std::string path = dir_.File("nav.qxl");
-    ASSERT_TRUE(writer::WriteLibraryFile(spec, path));
+    ASSERT_TRUE(writer::WriteLibraryFile(plan, path));
     ASSERT_EQ(QX_SetLocaleLibrary(path.c_str(), 1), QXERR_OK);
   }
   TempDir dir_;
@@ -289,9 +289,9 @@ TEST_F(NavigationFromLibrary, MapsAreReadFromTheFile) {
   writer::LocaleSpec dos = test_support::Locale("xx_XX.DOS437", Variant::kNarrow);
   dos.defined_map.assign(32, 0xFF);
   dos.defined_map[0x80 >> 3] = 0xFE;  // 0x80 undefined
-  writer::LibrarySpec spec;
-  spec.locales = {sjis, dos};
-  AddLibrary(spec);
+  writer::LibrarySpec plan;
+  plan.locales = {sjis, dos};
+  AddLibrary(plan);
 
   HLOCALE h = Open("xx_XX.WIN932");
   ASSERT_NE(h, nullptr);

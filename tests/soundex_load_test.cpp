@@ -45,10 +45,10 @@ void ExpectBuiltin(const CategoryPtr& category) {
 // Codes in page 0 and, for the paged variants, in pages 4 and 0x4E.
 template <Variant V>
 SoundexSpec SampleSpec() {
-  SoundexSpec spec;
-  spec.codes = {{'b', 1}, {'c', 2}, {'d', 3}, {'r', 6}, {0xE7, 2}, {0xFF, 9}};
-  if (V != Variant::kNarrow) spec.codes.insert({{0x0431, 1}, {0x4E00, 7}, {0x4EFF, 8}});
-  return spec;
+  SoundexSpec plan;
+  plan.codes = {{'b', 1}, {'c', 2}, {'d', 3}, {'r', 6}, {0xE7, 2}, {0xFF, 9}};
+  if (V != Variant::kNarrow) plan.codes.insert({{0x0431, 1}, {0x4E00, 7}, {0x4EFF, 8}});
+  return plan;
 }
 
 // A page map with the first `pages` pages present, and their code bytes.

@@ -47,23 +47,23 @@ constexpr LayoutRow kLayout[] = {
 };
 
 TimeSpec MarkedSpec() {
-  TimeSpec spec;
-  spec.abbreviated_day_names[0] = "a0";
-  spec.day_names[0] = "d0";
-  spec.abbreviated_month_names[0] = "b0";
-  spec.month_names[0] = "m0";
-  spec.am_string = "am";
-  spec.pm_string = "pm";
-  spec.date_time_format = "%c";
-  spec.date_format = "%x";
-  spec.time_format = "%X";
-  spec.twelve_hour_time_format = "%r";
-  spec.era_date_format = "ED";
-  spec.era_year_format = "EY";
-  spec.short_date_format = "%s";
-  spec.before_eras_label = "BE";
-  spec.after_eras_label = "AE";
-  return spec;
+  TimeSpec plan;
+  plan.abbreviated_day_names[0] = "a0";
+  plan.day_names[0] = "d0";
+  plan.abbreviated_month_names[0] = "b0";
+  plan.month_names[0] = "m0";
+  plan.am_string = "am";
+  plan.pm_string = "pm";
+  plan.date_time_format = "%c";
+  plan.date_format = "%x";
+  plan.time_format = "%X";
+  plan.twelve_hour_time_format = "%r";
+  plan.era_date_format = "ED";
+  plan.era_year_format = "EY";
+  plan.short_date_format = "%s";
+  plan.before_eras_label = "BE";
+  plan.after_eras_label = "AE";
+  return plan;
 }
 
 const char* kMarks[] = {"a0", "d0", "b0", "m0", "am", "pm", "%c", "%x", "%X", "%r", "ED", "EY", "%s", "BE", "AE"};
@@ -77,11 +77,11 @@ uint16_t U16At(const std::vector<uint8_t>& bytes, size_t at) {
 TEST(TimePayloadLayout, FieldsSitAtTheirOffsets) {
   for (Variant variant : {Variant::kNarrow, Variant::kWide, Variant::kMulti}) {
     SCOPED_TRACE(test_support::VariantName(variant));
-    TimeSpec spec = MarkedSpec();
-    spec.era_years_from_january = 1;
-    spec.eras = {EraSpec{2001, 2, 3, 2004, 5, 6, "N1", "S1"}, EraSpec{1990, 1, 1, 2000, 12, 31, "N2", "S2"}};
-    spec.alt_digits = {"0", "1"};
-    std::vector<uint8_t> p = BuildTimePayload(variant, spec);
+    TimeSpec plan = MarkedSpec();
+    plan.era_years_from_january = 1;
+    plan.eras = {EraSpec{2001, 2, 3, 2004, 5, 6, "N1", "S1"}, EraSpec{1990, 1, 1, 2000, 12, 31, "N2", "S2"}};
+    plan.alt_digits = {"0", "1"};
+    std::vector<uint8_t> p = BuildTimePayload(variant, plan);
     const bool narrow = variant == Variant::kNarrow;
     const size_t unit = variant == Variant::kWide ? 2 : 1;
     const size_t fixed = narrow ? 1237 : 2469;
@@ -142,58 +142,58 @@ class TimeLoad : public ::testing::Test {
   // Every slot differs from its neighbours and from the built-in data; the names of the first
   // rows fill their slots exactly.
   static TimeSpec FullSpec() {
-    TimeSpec spec;
+    TimeSpec plan;
     const size_t short_fit = SlotUnits<V>(16) - 1, long_fit = SlotUnits<V>(32) - 1;
     for (size_t i = 0; i < 7; ++i) {
-      spec.abbreviated_day_names[i] = Filler(i == 0 ? short_fit : 2 + i, static_cast<char>(i));
-      spec.day_names[i] = Filler(i == 0 ? long_fit : 5 + i, static_cast<char>(i + 7));
+      plan.abbreviated_day_names[i] = Filler(i == 0 ? short_fit : 2 + i, static_cast<char>(i));
+      plan.day_names[i] = Filler(i == 0 ? long_fit : 5 + i, static_cast<char>(i + 7));
     }
     for (size_t i = 0; i < 12; ++i) {
-      spec.abbreviated_month_names[i] = Filler(i == 0 ? short_fit : 3, static_cast<char>(i + 3));
-      spec.month_names[i] = Filler(i == 0 ? long_fit : 4 + i, static_cast<char>(i + 11));
+      plan.abbreviated_month_names[i] = Filler(i == 0 ? short_fit : 3, static_cast<char>(i + 3));
+      plan.month_names[i] = Filler(i == 0 ? long_fit : 4 + i, static_cast<char>(i + 11));
     }
-    spec.month_names[2] = Local("M\xE4rz", u"M\u00E4rz", "\x8C\x8E");
-    spec.am_string = Local("vorm.", u"\u5348\u524D", "\x8C\xDF\x91\x4F");
-    spec.pm_string = "nachm.";
-    spec.date_time_format = Filler(long_fit, 'c');
-    spec.date_format = "%d.%m.%Y";
-    spec.time_format = "%H:%M:%S";
-    spec.twelve_hour_time_format = "%I:%M:%S %p";
-    spec.era_date_format = "%EC%Ey";
-    spec.era_year_format = "%EC%E+y";
-    spec.short_date_format = "%d.%m.%y";
-    spec.before_eras_label = "before";
-    spec.after_eras_label = Filler(long_fit, 'z');
-    spec.era_years_from_january = 1;
-    spec.eras = {EraSpec{1989, 1, 8, 2019, 4, 30, Local("Heisei", u"\u5E73\u6210", "\x95\xBD\x90\xAC"), "H"},
+    plan.month_names[2] = Local("M\xE4rz", u"M\u00E4rz", "\x8C\x8E");
+    plan.am_string = Local("vorm.", u"\u5348\u524D", "\x8C\xDF\x91\x4F");
+    plan.pm_string = "nachm.";
+    plan.date_time_format = Filler(long_fit, 'c');
+    plan.date_format = "%d.%m.%Y";
+    plan.time_format = "%H:%M:%S";
+    plan.twelve_hour_time_format = "%I:%M:%S %p";
+    plan.era_date_format = "%EC%Ey";
+    plan.era_year_format = "%EC%E+y";
+    plan.short_date_format = "%d.%m.%y";
+    plan.before_eras_label = "before";
+    plan.after_eras_label = Filler(long_fit, 'z');
+    plan.era_years_from_january = 1;
+    plan.eras = {EraSpec{1989, 1, 8, 2019, 4, 30, Local("Heisei", u"\u5E73\u6210", "\x95\xBD\x90\xAC"), "H"},
                  EraSpec{1926, 12, 25, 1989, 1, 7, "Showa", Filler(SlotUnits<V>(16) - 1, 's')}};
-    spec.alt_digits = {Local("null", u"\u3007", "\x81\x5A"), "eins", "", "drei"};
-    return spec;
+    plan.alt_digits = {Local("null", u"\u3007", "\x81\x5A"), "eins", "", "drei"};
+    return plan;
   }
 
-  static void ExpectFixedPart(const Data& d, const TimeSpec& spec) {
+  static void ExpectFixedPart(const Data& d, const TimeSpec& plan) {
     for (size_t i = 0; i < 7; ++i) {
       SCOPED_TRACE(testing::Message() << "day " << i);
-      EXPECT_EQ(SlotString(d.abbreviated_day_names[i]), Expected<V>(spec.abbreviated_day_names[i]));
-      EXPECT_EQ(SlotString(d.day_names[i]), Expected<V>(spec.day_names[i]));
+      EXPECT_EQ(SlotString(d.abbreviated_day_names[i]), Expected<V>(plan.abbreviated_day_names[i]));
+      EXPECT_EQ(SlotString(d.day_names[i]), Expected<V>(plan.day_names[i]));
     }
     for (size_t i = 0; i < 12; ++i) {
       SCOPED_TRACE(testing::Message() << "month " << i);
-      EXPECT_EQ(SlotString(d.abbreviated_month_names[i]), Expected<V>(spec.abbreviated_month_names[i]));
-      EXPECT_EQ(SlotString(d.month_names[i]), Expected<V>(spec.month_names[i]));
+      EXPECT_EQ(SlotString(d.abbreviated_month_names[i]), Expected<V>(plan.abbreviated_month_names[i]));
+      EXPECT_EQ(SlotString(d.month_names[i]), Expected<V>(plan.month_names[i]));
     }
-    EXPECT_EQ(SlotString(d.am_string), Expected<V>(spec.am_string));
-    EXPECT_EQ(SlotString(d.pm_string), Expected<V>(spec.pm_string));
-    EXPECT_EQ(SlotString(d.date_time_format), Expected<V>(spec.date_time_format));
-    EXPECT_EQ(SlotString(d.date_format), Expected<V>(spec.date_format));
-    EXPECT_EQ(SlotString(d.time_format), Expected<V>(spec.time_format));
-    EXPECT_EQ(SlotString(d.twelve_hour_time_format), Expected<V>(spec.twelve_hour_time_format));
-    EXPECT_EQ(SlotString(d.era_date_format), Expected<V>(spec.era_date_format));
-    EXPECT_EQ(SlotString(d.era_year_format), Expected<V>(spec.era_year_format));
-    EXPECT_EQ(SlotString(d.short_date_format), Expected<V>(spec.short_date_format));
-    EXPECT_EQ(SlotString(d.before_eras_label), Expected<V>(spec.before_eras_label));
-    EXPECT_EQ(SlotString(d.after_eras_label), Expected<V>(spec.after_eras_label));
-    EXPECT_EQ(d.era_years_from_january, spec.era_years_from_january);
+    EXPECT_EQ(SlotString(d.am_string), Expected<V>(plan.am_string));
+    EXPECT_EQ(SlotString(d.pm_string), Expected<V>(plan.pm_string));
+    EXPECT_EQ(SlotString(d.date_time_format), Expected<V>(plan.date_time_format));
+    EXPECT_EQ(SlotString(d.date_format), Expected<V>(plan.date_format));
+    EXPECT_EQ(SlotString(d.time_format), Expected<V>(plan.time_format));
+    EXPECT_EQ(SlotString(d.twelve_hour_time_format), Expected<V>(plan.twelve_hour_time_format));
+    EXPECT_EQ(SlotString(d.era_date_format), Expected<V>(plan.era_date_format));
+    EXPECT_EQ(SlotString(d.era_year_format), Expected<V>(plan.era_year_format));
+    EXPECT_EQ(SlotString(d.short_date_format), Expected<V>(plan.short_date_format));
+    EXPECT_EQ(SlotString(d.before_eras_label), Expected<V>(plan.before_eras_label));
+    EXPECT_EQ(SlotString(d.after_eras_label), Expected<V>(plan.after_eras_label));
+    EXPECT_EQ(d.era_years_from_january, plan.era_years_from_january);
   }
 
   // The digit strings in the buffer, split at their terminators within the size.
@@ -228,8 +228,8 @@ TYPED_TEST_SUITE(TimeLoad, AllVariants);
 TYPED_TEST(TimeLoad, RoundTripKeepsEveryField) {
   using Unit = typename TestFixture::Unit;
   constexpr Variant V = TestFixture::V;
-  const TimeSpec spec = TestFixture::FullSpec();
-  std::vector<uint8_t> payload = BuildTimePayload(V, spec);
+  const TimeSpec plan = TestFixture::FullSpec();
+  std::vector<uint8_t> payload = BuildTimePayload(V, plan);
   int32_t status = -1;
   CategoryPtr category = this->Load(payload, &status);
   ASSERT_EQ(status, QXERR_OK);
@@ -242,7 +242,7 @@ TYPED_TEST(TimeLoad, RoundTripKeepsEveryField) {
   EXPECT_EQ(d.record.defaultFlag, 1);
   EXPECT_EQ(d.record.builtinFlag, 0);
   EXPECT_STREQ(category->GetName(), "de_DE.ANSI@test");
-  TestFixture::ExpectFixedPart(d, spec);
+  TestFixture::ExpectFixedPart(d, plan);
 
   // The variant's own characters, spelled out rather than taken from the builder.
   const std::u16string march = V == Variant::kNarrow ? u"M\u00E4rz" : V == Variant::kWide ? u"M\u00E4rz" : u"\u008C\u008E";
@@ -268,13 +268,13 @@ TYPED_TEST(TimeLoad, RoundTripKeepsEveryField) {
   EXPECT_EQ(oldest.end_month, 1);
   EXPECT_EQ(oldest.end_day, 7);
   EXPECT_EQ(SlotString(oldest.name), u"Showa");
-  EXPECT_EQ(SlotString(oldest.second_name), Expected<V>(spec.eras[1].second_name));
+  EXPECT_EQ(SlotString(oldest.second_name), Expected<V>(plan.eras[1].second_name));
 
   ASSERT_NE(d.alt_digits, nullptr);
   // The digits follow the eras in the one buffer.
   EXPECT_EQ(static_cast<const void*>(d.alt_digits), static_cast<const void*>(d.era_table + 2));
   std::vector<std::u16string> expected;
-  for (const SlotText& digit : spec.alt_digits) expected.push_back(Expected<V>(digit));
+  for (const SlotText& digit : plan.alt_digits) expected.push_back(Expected<V>(digit));
   EXPECT_EQ(TestFixture::Digits(d), expected);
   size_t digit_units = 0;
   for (const std::u16string& digit : expected) digit_units += digit.size() + 1;
@@ -304,9 +304,9 @@ TYPED_TEST(TimeLoad, DefaultSpecLoadsTheBuiltinData) {
 // A file may fill a slot to its last unit; the loaded slot still ends inside itself.
 TYPED_TEST(TimeLoad, UnterminatedSlotsAreTerminatedInPlace) {
   constexpr Variant V = TestFixture::V;
-  TimeSpec spec;
-  spec.eras = {EraSpec{}};
-  std::vector<uint8_t> payload = BuildTimePayload(V, spec);
+  TimeSpec plan;
+  plan.eras = {EraSpec{}};
+  std::vector<uint8_t> payload = BuildTimePayload(V, plan);
   for (size_t i = 0; i < TestFixture::kFixed - 5; ++i) payload[i] = 'A';
   for (size_t i = TestFixture::kFixed + 8; i < TestFixture::kFixed + TestFixture::kEra; ++i) payload[i] = 'A';
   int32_t status = -1;
@@ -329,10 +329,10 @@ TYPED_TEST(TimeLoad, UnterminatedSlotsAreTerminatedInPlace) {
 TYPED_TEST(TimeLoad, EraTableTailIsIgnored) {
   constexpr Variant V = TestFixture::V;
   using Unit = typename TestFixture::Unit;
-  TimeSpec spec;
-  spec.eras = {EraSpec{1989, 1, 8, 2019, 4, 30, "Heisei", "H"}};
-  spec.alt_digits = {"0", "1"};
-  std::vector<uint8_t> payload = BuildTimePayload(V, spec);
+  TimeSpec plan;
+  plan.eras = {EraSpec{1989, 1, 8, 2019, 4, 30, "Heisei", "H"}};
+  plan.alt_digits = {"0", "1"};
+  std::vector<uint8_t> payload = BuildTimePayload(V, plan);
   const size_t era = TestFixture::kEra;
   for (size_t tail : {size_t{1}, size_t{5}, era - 1}) {
     SCOPED_TRACE(testing::Message() << "tail " << tail);
@@ -358,9 +358,9 @@ TYPED_TEST(TimeLoad, EraTableSmallerThanARecordGivesNoEras) {
   using Unit = typename TestFixture::Unit;
   for (bool with_digits : {false, true}) {
     SCOPED_TRACE(with_digits ? "with digits" : "without digits");
-    TimeSpec spec;
-    if (with_digits) spec.alt_digits = {"7"};
-    std::vector<uint8_t> p = BuildTimePayload(V, spec);
+    TimeSpec plan;
+    if (with_digits) plan.alt_digits = {"7"};
+    std::vector<uint8_t> p = BuildTimePayload(V, plan);
     p.insert(p.begin() + static_cast<ptrdiff_t>(TestFixture::kFixed), 10, 0x33);
     TestFixture::SetSizes(p, 10, static_cast<uint16_t>(with_digits ? 2 * sizeof(Unit) : 0));
     int32_t status = -1;
@@ -383,9 +383,9 @@ TYPED_TEST(TimeLoad, EraTableSmallerThanARecordGivesNoEras) {
 TYPED_TEST(TimeLoad, DigitListEndsInsideTheBuffer) {
   constexpr Variant V = TestFixture::V;
   using Unit = typename TestFixture::Unit;
-  TimeSpec spec;
-  spec.alt_digits = {"0", "12"};
-  std::vector<uint8_t> p = BuildTimePayload(V, spec);
+  TimeSpec plan;
+  plan.alt_digits = {"0", "12"};
+  std::vector<uint8_t> p = BuildTimePayload(V, plan);
   p.resize(p.size() - sizeof(Unit));  // drop the last terminator
   TestFixture::SetSizes(p, 0, static_cast<uint16_t>(4 * sizeof(Unit)));
   int32_t status = -1;
@@ -403,9 +403,9 @@ TYPED_TEST(TimeLoad, DigitListEndsInsideTheBuffer) {
 // 16-bit digit strings cannot have an odd size; byte strings can.
 TYPED_TEST(TimeLoad, OddDigitSize) {
   constexpr Variant V = TestFixture::V;
-  TimeSpec spec;
-  spec.alt_digits = {"0", "1"};
-  std::vector<uint8_t> p = BuildTimePayload(V, spec);
+  TimeSpec plan;
+  plan.alt_digits = {"0", "1"};
+  std::vector<uint8_t> p = BuildTimePayload(V, plan);
   p.push_back(0);
   TestFixture::SetSizes(p, 0, 5);
   int32_t status = -1;
@@ -434,9 +434,9 @@ TYPED_TEST(TimeLoad, SizesBeyondTheFileAreRefused) {
                {"digits of 64 KiB", 0, 0xFFFE},
                {"both", 0xFFFF, 0xFFFE},
                {"one record too many", static_cast<uint16_t>(2 * TestFixture::kEra), 0}};
-  TimeSpec spec;
-  spec.eras = {EraSpec{}};
-  const std::vector<uint8_t> payload = BuildTimePayload(V, spec);
+  TimeSpec plan;
+  plan.eras = {EraSpec{}};
+  const std::vector<uint8_t> payload = BuildTimePayload(V, plan);
   for (const Case& c : cases) {
     for (bool sized : {true, false}) {
       SCOPED_TRACE(testing::Message() << c.name << (sized ? ", sized stream" : ", unsized stream"));
@@ -462,11 +462,11 @@ TYPED_TEST(TimeLoad, SizesBeyondTheFileAreRefused) {
 // leaves the built-in data; short of the eras or digits it is a category read failure.
 TYPED_TEST(TimeLoad, TruncationAtEveryLength) {
   constexpr Variant V = TestFixture::V;
-  TimeSpec spec;
-  spec.eras = {EraSpec{1989, 1, 8, 2019, 4, 30, "Heisei", "H"}};
-  spec.alt_digits = {"0", "1", "2"};
-  spec.day_names[0] = "Sonntag";
-  const std::vector<uint8_t> payload = BuildTimePayload(V, spec);
+  TimeSpec plan;
+  plan.eras = {EraSpec{1989, 1, 8, 2019, 4, 30, "Heisei", "H"}};
+  plan.alt_digits = {"0", "1", "2"};
+  plan.day_names[0] = "Sonntag";
+  const std::vector<uint8_t> payload = BuildTimePayload(V, plan);
   for (bool sized : {true, false}) {
     for (size_t length = 0; length < payload.size(); ++length) {
       SCOPED_TRACE(testing::Message() << "length " << length << (sized ? ", sized" : ", unsized"));
@@ -493,10 +493,10 @@ TYPED_TEST(TimeLoad, TruncationAtEveryLength) {
 
 TYPED_TEST(TimeLoad, AllocationFailureGivesNoMemory) {
   constexpr Variant V = TestFixture::V;
-  TimeSpec spec;
-  spec.eras = {EraSpec{}};
-  spec.alt_digits = {"0"};
-  const std::vector<uint8_t> payload = BuildTimePayload(V, spec);
+  TimeSpec plan;
+  plan.eras = {EraSpec{}};
+  plan.alt_digits = {"0"};
+  const std::vector<uint8_t> payload = BuildTimePayload(V, plan);
   CategoryPtr category(CreateBuiltinCategory(kTime, V));
   ASSERT_NE(category, nullptr);
   MemoryStream stream(payload.data(), payload.size());
@@ -515,10 +515,10 @@ TYPED_TEST(TimeLoad, AllocationFailureGivesNoMemory) {
 // replaces the first one's buffer.
 TYPED_TEST(TimeLoad, UnloadFreesWhatLoadAttached) {
   constexpr Variant V = TestFixture::V;
-  TimeSpec spec;
-  spec.eras = {EraSpec{}};
-  spec.alt_digits = {"0"};
-  const std::vector<uint8_t> payload = BuildTimePayload(V, spec);
+  TimeSpec plan;
+  plan.eras = {EraSpec{}};
+  plan.alt_digits = {"0"};
+  const std::vector<uint8_t> payload = BuildTimePayload(V, plan);
   QXCategoryRecord record = RecordFor(payload.size());
   record.builtinFlag = 1;
   CategoryPtr category(CreateBuiltinCategory(kTime, V));

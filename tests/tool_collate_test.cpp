@@ -38,12 +38,12 @@ std::string ReadFile(const std::string& path) {
 // Two levels: capitals differ from small letters at level 1 only, "ch" sorts between c and d,
 // '-' is ignorable at level 0.
 writer::CollateSpec TwoLevels() {
-  writer::CollateSpec spec;
-  spec.levels.resize(2);
-  spec.levels[0].weights = {{'a', 10}, {'A', 10}, {'b', 20}, {'B', 20}, {'c', 30}, {'h', 40}, {'d', 50}};
-  spec.levels[1].weights = {{'a', 1}, {'A', 2}, {'b', 1}, {'B', 2}, {'c', 1}, {'h', 1}, {'d', 1}, {'-', 3}};
-  spec.contractions = {{{'c', 'h'}, {{35}, {1}}}};
-  return spec;
+  writer::CollateSpec plan;
+  plan.levels.resize(2);
+  plan.levels[0].weights = {{'a', 10}, {'A', 10}, {'b', 20}, {'B', 20}, {'c', 30}, {'h', 40}, {'d', 50}};
+  plan.levels[1].weights = {{'a', 1}, {'A', 2}, {'b', 1}, {'B', 2}, {'c', 1}, {'h', 1}, {'d', 1}, {'-', 3}};
+  plan.contractions = {{{'c', 'h'}, {{35}, {1}}}};
+  return plan;
 }
 
 class ToolCollate : public ::testing::Test {

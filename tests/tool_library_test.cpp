@@ -102,26 +102,26 @@ CategoryRecordSpec Record(const std::string& name, const std::string& descriptio
 // One locale of each variant, records of payloads from empty to beyond 16 bits, and an entry of
 // the other kind.
 LibrarySpec ThreeVariants() {
-  LibrarySpec spec;
+  LibrarySpec plan;
   writer::LocaleSpec narrow = Locale("en_US.DOS437");
   narrow.categories[kCollate] = {Record("en_US.DOS437", "plain collate", 0, 0),
                                  Record("en_US.DOS437@vela!1", "vela collate", 17)};
   narrow.categories[kUserdef] = {Record("en_US.DOS437", "user data", 300)};
-  spec.locales.push_back(narrow);
+  plan.locales.push_back(narrow);
 
   writer::LocaleSpec wide = Locale("en_US.UCS2", Variant::kWide);
   for (unsigned c = 0; c < 1024; ++c) writer::SetBit(wide.defined_map, c);
   wide.categories[kCtype] = {Record("en_US.UCS2", "wide ctype", 70000)};
-  spec.locales.push_back(wide);
+  plan.locales.push_back(wide);
 
   writer::LocaleSpec multi = Locale("ja_JP.SJIS", Variant::kMulti);
   for (unsigned b = 0x81; b <= 0x9F; ++b) writer::SetBit(multi.lead_byte_map, b);
   for (unsigned b = 0xE0; b <= 0xFC; ++b) writer::SetBit(multi.lead_byte_map, b);
   multi.categories[kTime] = {Record("ja_JP.SJIS", "sjis time", 5), Record("ja_JP.SJIS@x", "sjis\ttime", 1)};
-  spec.locales.push_back(multi);
+  plan.locales.push_back(multi);
 
-  spec.others.push_back({"notes", {1, 2, 3, 4, 5}});
-  return spec;
+  plan.others.push_back({"notes", {1, 2, 3, 4, 5}});
+  return plan;
 }
 
 class ToolLibrary : public ::testing::Test {
@@ -288,13 +288,13 @@ constexpr size_t kOtherAt = kUserdefAt + 2 + fmt::kCategoryRecordSize + 300;
 constexpr size_t kSmallSize = kOtherAt + 4 + 5;
 
 std::vector<uint8_t> SmallLibrary() {
-  LibrarySpec spec;
+  LibrarySpec plan;
   writer::LocaleSpec narrow = Locale("en_US.DOS437");
   narrow.categories[kCollate] = {Record("en_US.DOS437", "first", 0), Record("en_US.DOS437@b", "second", 17)};
   narrow.categories[kUserdef] = {Record("en_US.DOS437", "user", 300)};
-  spec.locales.push_back(narrow);
-  spec.others.push_back({"notes", {1, 2, 3, 4, 5}});
-  return writer::BuildLibrary(spec);
+  plan.locales.push_back(narrow);
+  plan.others.push_back({"notes", {1, 2, 3, 4, 5}});
+  return writer::BuildLibrary(plan);
 }
 
 TEST_F(ToolLibrary, SmallLibraryLayout) {

@@ -12,16 +12,16 @@ constexpr uint16_t kGroupBit = 0x8000;
 
 bool FitsVariant(Variant variant, uint16_t value) { return variant != Variant::kNarrow || value <= 0xFF; }
 
-bool SpecIsStorable(Variant variant, const CollateSpec& spec) {
-  if (spec.levels.size() > kMaxLevels) return false;
-  if (spec.levels.empty() && !spec.contractions.empty()) return false;
-  for (const CollateLevelSpec& level : spec.levels) {
+bool SpecIsStorable(Variant variant, const CollateSpec& plan) {
+  if (plan.levels.size() > kMaxLevels) return false;
+  if (plan.levels.empty() && !plan.contractions.empty()) return false;
+  for (const CollateLevelSpec& level : plan.levels) {
     for (const auto& [ch, weight] : level.weights) {
       if (weight >= kGroupBit || !FitsVariant(variant, ch) || !FitsVariant(variant, weight)) return false;
     }
   }
-  for (const ContractionSpec& c : spec.contractions) {
-    if (c.chars.empty() || c.chars.size() > 0xFF || c.weights.size() > spec.levels.size()) return false;
+  for (const ContractionSpec& c : plan.contractions) {
+    if (c.chars.empty() || c.chars.size() > 0xFF || c.weights.size() > plan.levels.size()) return false;
     for (uint16_t ch : c.chars) {
       if (!FitsVariant(variant, ch)) return false;
     }
@@ -42,18 +42,18 @@ struct Geometry {
   size_t record_size = 0;
 };
 
-Geometry MeasureRecords(Variant variant, const CollateSpec& spec) {
+Geometry MeasureRecords(Variant variant, const CollateSpec& plan) {
   Geometry g;
   g.unit = variant == Variant::kNarrow ? 1 : 2;
-  if (spec.contractions.empty()) return g;
+  if (plan.contractions.empty()) return g;
   g.max_expansion = 1;  // the group's last record holds the character's own weight
-  for (const ContractionSpec& c : spec.contractions) {
+  for (const ContractionSpec& c : plan.contractions) {
     if (c.chars.size() > g.max_contraction) g.max_contraction = c.chars.size();
     for (const std::vector<uint16_t>& weights : c.weights) {
       if (weights.size() > g.max_expansion) g.max_expansion = weights.size();
     }
   }
-  g.record_size = 2 + (g.max_contraction + spec.levels.size() * g.max_expansion) * g.unit;
+  g.record_size = 2 + (g.max_contraction + plan.levels.size() * g.max_expansion) * g.unit;
   return g;
 }
 
@@ -84,34 +84,34 @@ void WriteRecord(ByteWriter& out, const Geometry& g, const std::vector<uint16_t>
 }
 
 // The contraction table, and per group's first character the index of its first record.
-bool WriteContractions(ByteWriter& out, const Geometry& g, const CollateSpec& spec,
+bool WriteContractions(ByteWriter& out, const Geometry& g, const CollateSpec& plan,
                        std::map<uint16_t, uint16_t>* group_starts) {
   std::map<uint16_t, std::vector<const ContractionSpec*>> groups;
-  for (const ContractionSpec& c : spec.contractions) groups[c.chars[0]].push_back(&c);
+  for (const ContractionSpec& c : plan.contractions) groups[c.chars[0]].push_back(&c);
   size_t index = 0;
   for (const auto& [first, members] : groups) {
     if (index > kMaxGroupIndex) return false;
     (*group_starts)[first] = static_cast<uint16_t>(index);
-    for (const ContractionSpec* c : members) WriteRecord(out, g, c->chars, c->weights, spec.levels.size());
-    std::vector<std::vector<uint16_t>> own(spec.levels.size());
-    for (size_t level = 0; level < spec.levels.size(); ++level) {
-      auto it = spec.levels[level].weights.find(first);
-      own[level].push_back(it != spec.levels[level].weights.end() ? it->second : 0);
+    for (const ContractionSpec* c : members) WriteRecord(out, g, c->chars, c->weights, plan.levels.size());
+    std::vector<std::vector<uint16_t>> own(plan.levels.size());
+    for (size_t level = 0; level < plan.levels.size(); ++level) {
+      auto it = plan.levels[level].weights.find(first);
+      own[level].push_back(it != plan.levels[level].weights.end() ? it->second : 0);
     }
-    WriteRecord(out, g, {}, own, spec.levels.size());
+    WriteRecord(out, g, {}, own, plan.levels.size());
     index += members.size() + 1;
   }
   return index * g.record_size <= kMaxContractionBytes;
 }
 
-void WriteHeader(ByteWriter& out, Variant variant, const CollateSpec& spec, const Geometry& g,
+void WriteHeader(ByteWriter& out, Variant variant, const CollateSpec& plan, const Geometry& g,
                  size_t contraction_size) {
-  out.U16(spec.reserved);
-  out.U16(static_cast<uint16_t>(spec.levels.size()));
-  for (size_t level = 0; level < kMaxLevels; ++level) out.U8(level < spec.levels.size() ? spec.levels[level].flags : 0);
-  for (size_t level = 0; level < kMaxLevels; ++level) out.U16(level < spec.levels.size() ? spec.levels[level].fill : 0);
-  out.U16(spec.first_char);
-  out.U16(spec.last_char >= 0 ? static_cast<uint16_t>(spec.last_char) : variant == Variant::kNarrow ? 0xFF : 0xFFFF);
+  out.U16(plan.reserved);
+  out.U16(static_cast<uint16_t>(plan.levels.size()));
+  for (size_t level = 0; level < kMaxLevels; ++level) out.U8(level < plan.levels.size() ? plan.levels[level].flags : 0);
+  for (size_t level = 0; level < kMaxLevels; ++level) out.U16(level < plan.levels.size() ? plan.levels[level].fill : 0);
+  out.U16(plan.first_char);
+  out.U16(plan.last_char >= 0 ? static_cast<uint16_t>(plan.last_char) : variant == Variant::kNarrow ? 0xFF : 0xFFFF);
   out.U8(static_cast<uint8_t>(g.max_expansion));
   out.U8(static_cast<uint8_t>(g.max_contraction));
   out.U32(static_cast<uint32_t>(contraction_size));
@@ -126,23 +126,23 @@ size_t CollatePayloadLayout::EntryOffset(size_t level, uint16_t ch) const {
   return page == kAbsentPage ? kAbsentPage : page + 2 * (ch & 0xFF);
 }
 
-std::vector<uint8_t> BuildCollatePayload(Variant variant, const CollateSpec& spec, CollatePayloadLayout* layout) {
-  if (!SpecIsStorable(variant, spec)) return {};
-  Geometry g = MeasureRecords(variant, spec);
+std::vector<uint8_t> BuildCollatePayload(Variant variant, const CollateSpec& plan, CollatePayloadLayout* layout) {
+  if (!SpecIsStorable(variant, plan)) return {};
+  Geometry g = MeasureRecords(variant, plan);
   ByteWriter contractions;
   std::map<uint16_t, uint16_t> group_starts;
-  if (!WriteContractions(contractions, g, spec, &group_starts)) return {};
+  if (!WriteContractions(contractions, g, plan, &group_starts)) return {};
 
   ByteWriter out;
-  WriteHeader(out, variant, spec, g, contractions.size());
+  WriteHeader(out, variant, plan, g, contractions.size());
   CollatePayloadLayout at;
-  if (spec.levels.empty()) {
+  if (plan.levels.empty()) {
     out.U16(0);  // a module record without entries
     out.U16(0);
   } else {
-    at.pages.resize(spec.levels.size());
+    at.pages.resize(plan.levels.size());
     std::vector<std::map<uint16_t, uint16_t>> tables;
-    for (const CollateLevelSpec& level : spec.levels) {
+    for (const CollateLevelSpec& level : plan.levels) {
       std::map<uint16_t, uint16_t> entries = level.weights;
       for (const auto& [first, index] : group_starts) entries[first] = static_cast<uint16_t>(kGroupBit | index);
       tables.push_back(std::move(entries));

@@ -60,11 +60,11 @@ struct CollatePayloadLayout {
   size_t EntryOffset(size_t level, uint16_t ch) const;
 };
 
-// An empty vector when the spec cannot be stored: more than 8 levels, contractions without
+// An empty vector when the plan cannot be stored: more than 8 levels, contractions without
 // levels, a weight of 0x8000 or more, Narrow characters or weights above 0xFF, a sequence
 // without characters or with more than 255 characters or weights, or a contraction table
 // beyond 65535 bytes or 32768 records.
-std::vector<uint8_t> BuildCollatePayload(Variant variant, const CollateSpec& spec,
+std::vector<uint8_t> BuildCollatePayload(Variant variant, const CollateSpec& plan,
                                          CollatePayloadLayout* layout = nullptr);
 
 }  // namespace qxw32::writer

@@ -42,8 +42,8 @@ struct MonetarySpec {
 };
 
 // 24 bytes Narrow, 38 Wide and Multibyte.
-std::vector<uint8_t> BuildNumericPayload(Variant variant, const NumericSpec& spec);
+std::vector<uint8_t> BuildNumericPayload(Variant variant, const NumericSpec& plan);
 // 42 bytes Narrow, 66 Wide and Multibyte.
-std::vector<uint8_t> BuildMonetaryPayload(Variant variant, const MonetarySpec& spec);
+std::vector<uint8_t> BuildMonetaryPayload(Variant variant, const MonetarySpec& plan);
 
 }  // namespace qxw32::writer

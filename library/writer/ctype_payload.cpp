@@ -27,12 +27,12 @@ bool SequenceFits(Variant variant, const SequenceSpec& s) {
   return std::none_of(s.source.begin(), s.source.end(), wide) && std::none_of(s.target.begin(), s.target.end(), wide);
 }
 
-bool SpecIsStorable(Variant variant, const CtypeSpec& spec) {
-  if (spec.class_names.size() > kMaxClassNames || spec.translations.size() > kMaxTranslationCount) return false;
-  if (spec.aux_records.size() > kMaxAuxRecords) return false;
-  if (variant != Variant::kNarrow && PageCount(spec.class_values) > kMaxClassPageCount) return false;
-  if (!std::all_of(spec.class_names.begin(), spec.class_names.end(), NameFits)) return false;
-  for (const TranslationSpec& t : spec.translations) {
+bool SpecIsStorable(Variant variant, const CtypeSpec& plan) {
+  if (plan.class_names.size() > kMaxClassNames || plan.translations.size() > kMaxTranslationCount) return false;
+  if (plan.aux_records.size() > kMaxAuxRecords) return false;
+  if (variant != Variant::kNarrow && PageCount(plan.class_values) > kMaxClassPageCount) return false;
+  if (!std::all_of(plan.class_names.begin(), plan.class_names.end(), NameFits)) return false;
+  for (const TranslationSpec& t : plan.translations) {
     if (!NameFits(t.name) || t.sequences.size() > kMaxSequences) return false;
     for (const SequenceSpec& s : t.sequences) {
       if (!SequenceFits(variant, s)) return false;
@@ -89,29 +89,29 @@ uint32_t ClassValueOf(const std::vector<std::string>& class_names, const std::st
   return 0;
 }
 
-std::vector<uint8_t> BuildCtypePayload(Variant variant, const CtypeSpec& spec, CtypePayloadLayout* layout) {
-  if (!SpecIsStorable(variant, spec)) return {};
+std::vector<uint8_t> BuildCtypePayload(Variant variant, const CtypeSpec& plan, CtypePayloadLayout* layout) {
+  if (!SpecIsStorable(variant, plan)) return {};
   CtypePayloadLayout at;
   ByteWriter out;
   for (size_t i = 0; i < kMaxClassNames; ++i) {
-    out.Text(i < spec.class_names.size() ? spec.class_names[i] : "", kNameField);
+    out.Text(i < plan.class_names.size() ? plan.class_names[i] : "", kNameField);
   }
   at.class_table = out.size();
-  if (!WriteCharTable(out, variant, spec.class_values, &at.class_pages)) return {};
+  if (!WriteCharTable(out, variant, plan.class_values, &at.class_pages)) return {};
   at.aux_count = out.size();
-  out.U16(static_cast<uint16_t>(spec.aux_records.size()));
-  for (const auto& record : spec.aux_records) out.Bytes(record.data(), record.size());
+  out.U16(static_cast<uint16_t>(plan.aux_records.size()));
+  for (const auto& record : plan.aux_records) out.Bytes(record.data(), record.size());
 
   std::vector<std::vector<SequenceSpec>> grouped;
-  for (const TranslationSpec& t : spec.translations) grouped.push_back(GroupByFirstCharacter(variant, t.sequences));
+  for (const TranslationSpec& t : plan.translations) grouped.push_back(GroupByFirstCharacter(variant, t.sequences));
   at.translation_count = out.size();
-  out.U16(static_cast<uint16_t>(spec.translations.size()));
-  for (size_t t = 0; t < spec.translations.size(); ++t) {
+  out.U16(static_cast<uint16_t>(plan.translations.size()));
+  for (size_t t = 0; t < plan.translations.size(); ++t) {
     at.headers.push_back(out.size());
-    WriteHeader(out, variant, spec.translations[t].name, grouped[t]);
+    WriteHeader(out, variant, plan.translations[t].name, grouped[t]);
   }
-  for (size_t t = 0; t < spec.translations.size(); ++t) {
-    std::map<uint16_t, uint16_t> entries = spec.translations[t].entries;
+  for (size_t t = 0; t < plan.translations.size(); ++t) {
+    std::map<uint16_t, uint16_t> entries = plan.translations[t].entries;
     for (const SequenceSpec& s : grouped[t]) entries.emplace(s.source[0], kDefersToSequences);
     at.tables.push_back(out.size());
     at.table_pages.emplace_back();

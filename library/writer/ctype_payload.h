@@ -55,10 +55,10 @@ struct CtypePayloadLayout {
   std::vector<size_t> sequences; // per translation: its first mapping
 };
 
-// An empty vector when the spec cannot be stored: more than 32 classes or 8 translations, an
+// An empty vector when the plan cannot be stored: more than 32 classes or 8 translations, an
 // empty or over-long name, more than 62 class pages or 32767 auxiliary records, a Narrow
 // character above 0xFF, a sequence whose lengths are out of range, or more than 65535
 // sequences in a translation.
-std::vector<uint8_t> BuildCtypePayload(Variant variant, const CtypeSpec& spec, CtypePayloadLayout* layout = nullptr);
+std::vector<uint8_t> BuildCtypePayload(Variant variant, const CtypeSpec& plan, CtypePayloadLayout* layout = nullptr);
 
 }  // namespace qxw32::writer

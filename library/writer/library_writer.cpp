@@ -34,9 +34,9 @@ uint16_t CategoryMask(const LocaleSpec& locale) {
 }
 
 // Description, extra record and maps; the section offsets are patched once the sections exist.
-size_t WriteDescription(ByteWriter& out, const LocaleSpec& locale, const LibrarySpec& spec) {
+size_t WriteDescription(ByteWriter& out, const LocaleSpec& locale, const LibrarySpec& plan) {
   out.Text(locale.name.empty() ? locale.entry_name : locale.name, fmt::kNameSize);
-  out.Bytes(spec.version.data(), spec.version.size());
+  out.Bytes(plan.version.data(), plan.version.size());
   out.Text(locale.description, 32);
   out.U8(locale.owner);
   out.U8(static_cast<uint8_t>(locale.variant));
@@ -70,22 +70,22 @@ void WriteSection(ByteWriter& out, const std::vector<CategoryRecordSpec>& record
 
 }  // namespace
 
-std::vector<uint8_t> BuildLibrary(const LibrarySpec& spec) {
+std::vector<uint8_t> BuildLibrary(const LibrarySpec& plan) {
   ByteWriter out;
-  out.Text(spec.header_text, fmt::kHeaderTextSize);
-  out.Bytes(spec.version.data(), spec.version.size());
-  out.U16(static_cast<uint16_t>(spec.locales.size()));
-  out.U16(static_cast<uint16_t>(spec.others.size()));
-  out.U16(static_cast<uint16_t>(spec.locales.size() + spec.others.size()));
+  out.Text(plan.header_text, fmt::kHeaderTextSize);
+  out.Bytes(plan.version.data(), plan.version.size());
+  out.U16(static_cast<uint16_t>(plan.locales.size()));
+  out.U16(static_cast<uint16_t>(plan.others.size()));
+  out.U16(static_cast<uint16_t>(plan.locales.size() + plan.others.size()));
 
   std::vector<size_t> entry_offset_at;
-  for (const LocaleSpec& locale : spec.locales) {
+  for (const LocaleSpec& locale : plan.locales) {
     out.Text(locale.entry_name, fmt::kNameSize);
     out.U16(fmt::kLocaleEntry);
     entry_offset_at.push_back(out.size());
     out.U32(0);
   }
-  for (const OtherEntrySpec& other : spec.others) {
+  for (const OtherEntrySpec& other : plan.others) {
     out.Text(other.name, fmt::kNameSize);
     out.U16(fmt::kOtherEntry);
     entry_offset_at.push_back(out.size());
@@ -93,16 +93,16 @@ std::vector<uint8_t> BuildLibrary(const LibrarySpec& spec) {
   }
 
   size_t entry = 0;
-  for (const LocaleSpec& locale : spec.locales) {
+  for (const LocaleSpec& locale : plan.locales) {
     out.PatchU32(entry_offset_at[entry++], static_cast<uint32_t>(out.size()));
-    size_t offsets_at = WriteDescription(out, locale, spec);
+    size_t offsets_at = WriteDescription(out, locale, plan);
     for (int i = 0; i < kCategoryCount; ++i) {
       if (locale.categories[i].empty()) continue;
       out.PatchU32(offsets_at + 4 * i, static_cast<uint32_t>(out.size()));
       WriteSection(out, locale.categories[i]);
     }
   }
-  for (const OtherEntrySpec& other : spec.others) {
+  for (const OtherEntrySpec& other : plan.others) {
     out.PatchU32(entry_offset_at[entry++], static_cast<uint32_t>(out.size()));
     out.U32(static_cast<uint32_t>(other.data.size()));
     out.Bytes(other.data);
@@ -110,8 +110,8 @@ std::vector<uint8_t> BuildLibrary(const LibrarySpec& spec) {
   return out.bytes();
 }
 
-bool WriteLibraryFile(const LibrarySpec& spec, const std::string& path) {
-  std::vector<uint8_t> bytes = BuildLibrary(spec);
+bool WriteLibraryFile(const LibrarySpec& plan, const std::string& path) {
+  std::vector<uint8_t> bytes = BuildLibrary(plan);
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();

@@ -48,9 +48,9 @@ struct LibrarySpec {
   std::vector<OtherEntrySpec> others;
 };
 
-std::vector<uint8_t> BuildLibrary(const LibrarySpec& spec);
+std::vector<uint8_t> BuildLibrary(const LibrarySpec& plan);
 // False when the file cannot be written.
-bool WriteLibraryFile(const LibrarySpec& spec, const std::string& path);
+bool WriteLibraryFile(const LibrarySpec& plan, const std::string& path);
 
 // Sets bit b of a bitmap (lead-byte and defined-character maps, page maps).
 void SetBit(std::vector<uint8_t>& bitmap, unsigned b);

@@ -4,11 +4,11 @@
 
 namespace qxw32::writer {
 
-std::vector<uint8_t> BuildMessagesPayload(Variant variant, const MessagesSpec& spec) {
+std::vector<uint8_t> BuildMessagesPayload(Variant variant, const MessagesSpec& plan) {
   ByteWriter out;
-  WriteSlot(out, variant, spec.yes_characters, 5);
-  WriteSlot(out, variant, spec.no_characters, 5);
-  WriteSlot(out, variant, spec.message_name, 32);
+  WriteSlot(out, variant, plan.yes_characters, 5);
+  WriteSlot(out, variant, plan.no_characters, 5);
+  WriteSlot(out, variant, plan.message_name, 32);
   return out.bytes();
 }
 

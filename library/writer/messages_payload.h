@@ -18,7 +18,7 @@ struct MessagesSpec {
 };
 
 // 42 bytes Narrow, 84 Wide and Multibyte.
-std::vector<uint8_t> BuildMessagesPayload(Variant variant, const MessagesSpec& spec);
+std::vector<uint8_t> BuildMessagesPayload(Variant variant, const MessagesSpec& plan);
 
 // The same in every variant: the bytes themselves; the record's size then says how many.
 std::vector<uint8_t> BuildUserdefPayload(const std::vector<uint8_t>& bytes);

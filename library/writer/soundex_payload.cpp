@@ -4,11 +4,11 @@
 
 namespace qxw32::writer {
 
-std::vector<uint8_t> BuildSoundexPayload(Variant variant, const SoundexSpec& spec) {
+std::vector<uint8_t> BuildSoundexPayload(Variant variant, const SoundexSpec& plan) {
   constexpr size_t kMaxCodePages = 62;
-  if (variant != Variant::kNarrow && PageCount(spec.codes) > kMaxCodePages) return {};
+  if (variant != Variant::kNarrow && PageCount(plan.codes) > kMaxCodePages) return {};
   ByteWriter out;
-  if (!WriteCharTable(out, variant, spec.codes)) return {};
+  if (!WriteCharTable(out, variant, plan.codes)) return {};
   return std::move(out.bytes());
 }
 

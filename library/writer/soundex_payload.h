@@ -15,6 +15,6 @@ struct SoundexSpec {
 
 // Narrow: 256 code bytes; Wide and Multibyte: a page map and the present pages. An empty vector
 // when a Narrow character is above 0xFF or the codes need more than 62 pages.
-std::vector<uint8_t> BuildSoundexPayload(Variant variant, const SoundexSpec& spec);
+std::vector<uint8_t> BuildSoundexPayload(Variant variant, const SoundexSpec& plan);
 
 }  // namespace qxw32::writer

@@ -51,22 +51,22 @@ size_t TimeFixedPartSize(Variant variant) {
 
 size_t EraRecordSize(Variant variant) { return 8 + 2 * kShortSlot * (variant == Variant::kNarrow ? 1 : 2); }
 
-std::vector<uint8_t> BuildTimePayload(Variant variant, const TimeSpec& spec) {
-  std::vector<uint8_t> eras = EraTable(variant, spec.eras);
-  std::vector<uint8_t> digits = AltDigits(variant, spec.alt_digits);
+std::vector<uint8_t> BuildTimePayload(Variant variant, const TimeSpec& plan) {
+  std::vector<uint8_t> eras = EraTable(variant, plan.eras);
+  std::vector<uint8_t> digits = AltDigits(variant, plan.alt_digits);
   ByteWriter out;
-  for (const SlotText& name : spec.abbreviated_day_names) WriteSlot(out, variant, name, kShortSlot);
-  for (const SlotText& name : spec.day_names) WriteSlot(out, variant, name, kLongSlot);
-  for (const SlotText& name : spec.abbreviated_month_names) WriteSlot(out, variant, name, kShortSlot);
-  for (const SlotText& name : spec.month_names) WriteSlot(out, variant, name, kLongSlot);
-  WriteSlot(out, variant, spec.am_string, kShortSlot);
-  WriteSlot(out, variant, spec.pm_string, kShortSlot);
-  for (const SlotText* text : {&spec.date_time_format, &spec.date_format, &spec.time_format,
-                               &spec.twelve_hour_time_format, &spec.era_date_format, &spec.era_year_format,
-                               &spec.short_date_format, &spec.before_eras_label, &spec.after_eras_label}) {
+  for (const SlotText& name : plan.abbreviated_day_names) WriteSlot(out, variant, name, kShortSlot);
+  for (const SlotText& name : plan.day_names) WriteSlot(out, variant, name, kLongSlot);
+  for (const SlotText& name : plan.abbreviated_month_names) WriteSlot(out, variant, name, kShortSlot);
+  for (const SlotText& name : plan.month_names) WriteSlot(out, variant, name, kLongSlot);
+  WriteSlot(out, variant, plan.am_string, kShortSlot);
+  WriteSlot(out, variant, plan.pm_string, kShortSlot);
+  for (const SlotText* text : {&plan.date_time_format, &plan.date_format, &plan.time_format,
+                               &plan.twelve_hour_time_format, &plan.era_date_format, &plan.era_year_format,
+                               &plan.short_date_format, &plan.before_eras_label, &plan.after_eras_label}) {
     WriteSlot(out, variant, *text, kLongSlot);
   }
-  out.U8(spec.era_years_from_january);
+  out.U8(plan.era_years_from_january);
   out.U16(static_cast<uint16_t>(eras.size()));
   out.U16(static_cast<uint16_t>(digits.size()));
   out.Bytes(eras);

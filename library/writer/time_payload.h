@@ -57,6 +57,6 @@ size_t TimeFixedPartSize(Variant variant);
 // 40 Narrow, 72 Wide and Multibyte.
 size_t EraRecordSize(Variant variant);
 
-std::vector<uint8_t> BuildTimePayload(Variant variant, const TimeSpec& spec);
+std::vector<uint8_t> BuildTimePayload(Variant variant, const TimeSpec& plan);
 
 }  // namespace qxw32::writer
