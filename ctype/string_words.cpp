@@ -52,8 +52,12 @@ QXW32_SCAN_HELPER uint32_t BitMask(Block m) {
 }  // namespace scan_base
 
 #if defined(__x86_64__)
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace scan_avx2 {
 
 QXW32_SCAN_HELPER uint32_t BitMask(Block m) {
@@ -63,7 +67,11 @@ QXW32_SCAN_HELPER uint32_t BitMask(Block m) {
 #include "ctype/string_scan.inc"
 
 }  // namespace scan_avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 
 struct ScanFns {
