@@ -6,6 +6,8 @@
 #include "charset/character_set.h"
 #include "charset/set_search.h"
 #include "config/configuration.h"
+#include "ctype/narrow_text.h"
+#include "ctype/string_words.h"
 #include "frame/client.h"
 #include "locale/locale.h"
 #include "platform/host.h"
@@ -22,7 +24,7 @@ constexpr unsigned short kBuiltInSetCount = 4;
 // Copies text into buffer of size bytes, always terminated; answers the characters copied.
 unsigned short CopyBounded(char* buffer, size_t size, const char* text) {
   if (buffer == nullptr || size == 0 || text == nullptr) return 0;
-  size_t n = std::strlen(text);
+  size_t n = UnitLength(text);
   if (n > size - 1) n = size - 1;
   std::memcpy(buffer, text, n);
   buffer[n] = '\0';
@@ -41,7 +43,7 @@ void FillInfoFromHead(const uint8_t* head, uint16_t source, CharacterSetInfo* in
 bool IsBuiltInName(const char* name) {
   for (uint32_t id = 1; id <= kBuiltInSetCount; ++id) {
     const char* builtin = host::LoadStringResource(id);
-    if (builtin != nullptr && std::strcmp(name, builtin) == 0) return true;
+    if (builtin != nullptr && NamesEqual(name, builtin)) return true;
   }
   return false;
 }
@@ -50,9 +52,10 @@ bool IsBuiltInName(const char* name) {
 unsigned short CharacterSetPart(const char* locale_name, char* buffer) {
   if (buffer == nullptr) return QXERR_INVALID_HLOCALE;
   buffer[0] = '\0';
-  const char* dot = locale_name != nullptr ? std::strchr(locale_name, '.') : nullptr;
+  const char* dot = locale_name != nullptr ? FindNarrowChar(locale_name, '.') : nullptr;
   if (dot == nullptr) return QXERR_INVALID_HLOCALE;
-  size_t n = std::strcspn(dot + 1, ";@");
+  const char* end = FindNarrowCharOf(dot + 1, ";@");
+  size_t n = end != nullptr ? static_cast<size_t>(end - (dot + 1)) : UnitLength(dot + 1);
   if (n > QX_CHARSET_NAME_SIZE - 1) n = QX_CHARSET_NAME_SIZE - 1;
   std::memcpy(buffer, dot + 1, n);
   buffer[n] = '\0';

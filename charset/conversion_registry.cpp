@@ -1,8 +1,7 @@
 #include "charset/conversion_registry.h"
 
-#include <cstring>
-
 #include "charset/conversion.h"
+#include "ctype/narrow_text.h"
 #include "frame/client.h"
 #include "qxw32/base.h"
 
@@ -17,8 +16,8 @@ void DestroyConversion(TConversion* conversion) {
 }
 
 bool SameTriple(const TConversion& c, const char* source, const char* target, const char* class_name) {
-  return std::strcmp(c.source_name, source) == 0 && std::strcmp(c.target_name, target) == 0 &&
-         std::strcmp(c.definition->name, class_name) == 0;
+  return NamesEqual(c.source_name, source) && NamesEqual(c.target_name, target) &&
+         NamesEqual(c.definition->name, class_name);
 }
 
 }  // namespace

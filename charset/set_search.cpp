@@ -4,6 +4,8 @@
 
 #include "charset/block_format.h"
 #include "config/configuration.h"
+#include "ctype/narrow_text.h"
+#include "ctype/string_words.h"
 #include "frame/client.h"
 #include "library/byte_reader.h"
 #include "library/library_file.h"
@@ -66,7 +68,7 @@ int32_t FindInLibrary(const Library* library, const char* name, SFile** file, Fo
   // A library that cannot be opened holds no sets.
   if (status != QXERR_OK) return QXERR_LOCALE_NOT_FOUND;
   fmt::DirectoryEntry entry{};
-  status = WalkSetEntries(**file, header, [&](const fmt::DirectoryEntry& e) { return std::strcmp(e.name, name) == 0; },
+  status = WalkSetEntries(**file, header, [&](const fmt::DirectoryEntry& e) { return NamesEqual(e.name, name); },
                           &entry);
   if (status == QXERR_OK) status = LocateBlock(**file, entry, found);
   if (status != QXERR_OK) {
@@ -81,7 +83,7 @@ int32_t FindInLibrary(const Library* library, const char* name, SFile** file, Fo
 int32_t FindSet(const Client* client, const char* name, SFile** file, FoundEntry* found) {
   *file = nullptr;
   if (FirstLibrary(client) == nullptr) return QXERR_LIBRARY_NOT_FOUND;
-  if (name == nullptr || std::strlen(name) >= fmt::kNameSize) return QXERR_LOCALE_NOT_FOUND;
+  if (name == nullptr || UnitLength(name) >= fmt::kNameSize) return QXERR_LOCALE_NOT_FOUND;
   const Library* current = CurrentLibrary(client);
   int32_t status = QXERR_LOCALE_NOT_FOUND;
   if (current != nullptr) status = FindInLibrary(current, name, file, found);

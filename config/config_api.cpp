@@ -4,10 +4,11 @@
 #include "config/configuration.h"
 #include "config/file_search.h"
 #include "config/fnsplit.h"
-#include "platform/host_files.h"
+#include "ctype/string_words.h"
 #include "frame/client.h"
 #include "library/library_file.h"
 #include "platform/host.h"
+#include "platform/host_files.h"
 #include "qxw32/config.h"
 
 using namespace qxw32;
@@ -28,7 +29,7 @@ Library* AppendLibrary(Client* client, const char* path, int32_t* status) {
 void FillLibraryInfo(const Library& library, QXLibraryInfo* info) {
   std::memset(info, 0, sizeof(*info));
   std::memcpy(info->version, library.version, sizeof(info->version));
-  if (library.path != nullptr) std::strncpy(info->path, library.path, sizeof(info->path) - 1);
+  if (library.path != nullptr) CopyPadded(info->path, library.path, sizeof(info->path) - 1);
   info->entryCount = library.header.entry_count;
   info->localeCount = library.header.locale_count;
   info->otherCount = library.header.other_count;
@@ -81,7 +82,7 @@ QXW32_API int32_t QXAPI QX_GetFilePath(const char* fileName, char* path, unsigne
   host::Lock lock;
   char found[kSearchPathSize];
   if (SearchFile(fileName, found) != QXERR_OK) return QXERR_FILE_NOT_FOUND;
-  const unsigned long needed = std::strlen(found) + 1;
+  const unsigned long needed = UnitLength(found) + 1;
   if (path == nullptr || size == nullptr || *size < needed) {
     if (size != nullptr) *size = needed;
     return QXERR_BUFFER_TOO_SMALL;

@@ -1,8 +1,8 @@
 #include "config/configuration.h"
 
-#include <cstring>
-
 #include "config/config_strings.h"
+#include "ctype/narrow_text.h"
+#include "ctype/string_words.h"
 #include "frame/client.h"
 #include "library/library_file.h"
 #include "platform/host.h"
@@ -22,6 +22,16 @@ int32_t AddConfiguredLibrary(Client* client, const char* path, uint16_t number) 
   return AddLibrary(client, path, header, number) != nullptr ? QXERR_OK : QXERR_NO_MEMORY;
 }
 
+// Plain containment: the library's StrStr would go on after a partial match at the character
+// that failed, and so miss "LOCALE_LIB" in "LOCALOCALE_LIB".
+bool Contains(const char* text, const char* word) {
+  const size_t length = UnitLength(word);
+  for (const char* p = text;; ++p) {
+    if (NamesEqualUpTo(p, word, length)) return true;
+    if (*p == '\0') return false;
+  }
+}
+
 int32_t ReadLibraryValues(Client* client, const host::RegistryKey* key, const char* marker) {
   char name[kRegistryValueNameSize];
   char path[kRegistryPathDataSize + 1];
@@ -33,7 +43,7 @@ int32_t ReadLibraryValues(Client* client, const host::RegistryKey* key, const ch
                                              reinterpret_cast<uint8_t*>(path), &size);
     // A name cut at 79 characters is still tested; data cut short would name another file.
     if (status != QXERR_OK && status != QXERR_BUFFER_TOO_SMALL) return QXERR_OK;
-    if (std::strstr(name, marker) == nullptr) continue;
+    if (!Contains(name, marker)) continue;
     const uint16_t this_number = static_cast<uint16_t>(number++);
     if (type != host::kRegistryString || size > kRegistryPathDataSize) continue;
     path[size] = '\0';

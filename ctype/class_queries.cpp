@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "ctype/ctype_data.h"
+#include "ctype/narrow_text.h"
 #include "locale/locale.h"
 #include "qxw32/ctype.h"
 
@@ -32,7 +33,7 @@ bool VisitCtype(HLOCALE h, Visit&& visit) {
 
 // Stored names end within their 16 bytes, so a longer name never equals one.
 bool NameEquals(const char* stored, const char* name) {
-  return name != nullptr && std::strncmp(stored, name, kClassNameSize) == 0;
+  return name != nullptr && NamesEqualUpTo(stored, name, kClassNameSize);
 }
 
 // The position of the named class, or -1.

@@ -168,6 +168,12 @@ int16_t MatchQuick(const CLocale* locale, const UnitOf<V>* s1, const UnitOf<V>* 
   }
 }
 
+bool NamesEqual(const char* a, const char* b) { return MatchExact<Variant::kNarrow>(a, b) == 0; }
+
+bool NamesEqualUpTo(const char* a, const char* b, size_t n) {
+  return MatchCounted<Variant::kNarrow>(nullptr, a, b, n) == 0;
+}
+
 #define QXW32_INSTANTIATE_MATCH(V)                                                                               \
   template int32_t MatchExact<V>(const UnitOf<V>*, const UnitOf<V>*);                                            \
   template int16_t MatchCounted<V>(const CLocale*, const UnitOf<V>*, const UnitOf<V>*, size_t);                  \

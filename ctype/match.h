@@ -6,17 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ctype/narrow_text.h"
 #include "ctype/string_ops.h"
 
 namespace qxw32 {
 
 // Up to and including the terminator of s2. Narrow and Multibyte answer the difference of the
-// first unequal bytes, Wide -1, 0 or 1. Needs no locale, so the library's own name look-ups use
-// it as they would strcmp.
+// first unequal bytes, Wide -1, 0 or 1. Needs no locale.
 template <Variant V>
 int32_t MatchExact(const UnitOf<V>* s1, const UnitOf<V>* s2);
-
-inline bool NamesEqual(const char* a, const char* b) { return MatchExact<Variant::kNarrow>(a, b) == 0; }
 
 template <Variant V>
 int16_t MatchCounted(const CLocale* locale, const UnitOf<V>* s1, const UnitOf<V>* s2, size_t n);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "ctype/match.h"
+#include "ctype/narrow_text.h"
 #include "frame/memory.h"
 #include "frame/thread.h"
 
@@ -284,6 +285,12 @@ UnitOf<V>* FindSubstringIgnoringCase(const CLocale* locale, const UnitOf<V>* s, 
   FreeIfNotNull(sub_copy);
   return result;
 }
+
+char* FindNarrowChar(const char* s, char ch) {
+  return FindChar<Variant::kNarrow>(nullptr, s, static_cast<uint8_t>(ch));
+}
+
+char* FindNarrowCharOf(const char* s, const char* set) { return FindCharOfSet<Variant::kNarrow>(nullptr, s, set); }
 
 #define QXW32_INSTANTIATE_STRING_OPS(V)                                                                          \
   template size_t CharLength<V>(const CLocale*, const UnitOf<V>*);                                               \

@@ -8,6 +8,7 @@
 
 #include "charset/navigation.h"
 #include "ctype/ctype_data.h"
+#include "ctype/string_words.h"
 #include "ctype/translate.h"
 #include "locale/locale.h"
 #include "locale/variant.h"
@@ -65,25 +66,7 @@ Unit* Writable(const Unit* p) {
   return const_cast<Unit*>(p);
 }
 
-// --- Whole-word primitives (Narrow and Wide) ---
-
-size_t UnitLength(const char* s);
-size_t UnitLength(const char16_t* s);
-// Units before the terminator among the first max_units.
-template <class Unit>
-size_t BoundedUnitLength(const Unit* s, size_t max_units);
-// Copies s with its terminator; answers the position of dst's terminator.
-char* CopyUnits(char* dst, const char* src);
-char16_t* CopyUnits(char16_t* dst, const char16_t* src);
-template <class Unit>
-void FillUnits(Unit* dst, Unit value, size_t count);
-// dst may overlap src from below.
-template <class Unit>
-void MoveUnitsDown(Unit* dst, const Unit* src, size_t count);
-// Copies at most n units and pads the rest of n with terminators; no terminator when src has
-// n units or more.
-template <class Unit>
-void CopyPadded(Unit* dst, const Unit* src, size_t n);
+// The whole-word primitives of Narrow and Wide text are in ctype/string_words.h.
 
 // --- Character-wise primitives ---
 

@@ -166,6 +166,14 @@ size_t BoundedUnitLength(const Unit* s, size_t max_units) {
 }
 
 template <class Unit>
+Unit* FindUnit(const Unit* s, Unit ch, size_t max_units) {
+  for (size_t n = 0; n < max_units && s[n] != 0; ++n) {
+    if (s[n] == ch) return const_cast<Unit*>(s + n);
+  }
+  return nullptr;
+}
+
+template <class Unit>
 void FillUnits(Unit* dst, Unit value, size_t count) {
   uint64_t pattern = sizeof(Unit) == 1 ? 0x0101010101010101ull * static_cast<uint8_t>(value)
                                        : 0x0001000100010001ull * static_cast<uint16_t>(value);
@@ -190,6 +198,8 @@ void MoveUnitsDown(Unit* dst, const Unit* src, size_t count) {
 
 template size_t BoundedUnitLength<char>(const char*, size_t);
 template size_t BoundedUnitLength<char16_t>(const char16_t*, size_t);
+template char* FindUnit<char>(const char*, char, size_t);
+template char16_t* FindUnit<char16_t>(const char16_t*, char16_t, size_t);
 template void FillUnits<char>(char*, char, size_t);
 template void FillUnits<char16_t>(char16_t*, char16_t, size_t);
 template void CopyPadded<char>(char*, const char*, size_t);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "ctype/string_ops.h"
 #include "frame/thread.h"
 
 namespace qxw32 {
@@ -121,36 +122,27 @@ uint16_t Translate(const CLocale* locale, TextUnit<V>* destination, const TextUn
 }
 
 // The copy of a locale without the case translation: at most size characters and the
-// terminator.
+// terminator. Multibyte counts characters and always ends its copy.
 template <Variant V>
 void CopyString(const CLocale* locale, TextUnit<V>* destination, const TextUnit<V>* source, uint32_t size) {
-  using T = TextTraits<V>;
-  for (; size != 0; --size) {
-    ReadResult c = T::Read(locale, source);
-    if (c.code == 0) break;
-    destination = T::Write(locale, destination, c.code);
-    source += c.units;
+  if constexpr (V == Variant::kMulti) {
+    CopyCountedChars(locale, destination, source, size);
+  } else {
+    size_t length = BoundedUnitLength(source, size);
+    CopyPadded(destination, source, length);
+    destination[length] = 0;
   }
-  *destination = 0;
 }
 
-// The counted copy of a locale without the case translation, as StrnCpy copies.
+// The counted copy of a locale without the case translation, as StrnCpy copies: Narrow and
+// Wide fill the rest of the count with terminators and end nothing when the source had count
+// characters; Multibyte ends the copy after the last character.
 template <Variant V>
 void CopyCounted(const CLocale* locale, TextUnit<V>* destination, const TextUnit<V>* source, uint32_t count) {
-  using T = TextTraits<V>;
-  for (; count != 0; --count) {
-    ReadResult c = T::Read(locale, source);
-    if (c.code == 0) break;
-    destination = T::Write(locale, destination, c.code);
-    source += c.units;
-  }
   if constexpr (V == Variant::kMulti) {
-    // Multibyte ends the copy after the last character.
-    *destination = 0;
+    CopyCountedChars(locale, destination, source, count);
   } else {
-    // Narrow and Wide fill the rest of the count with terminators, and end nothing when the
-    // source had count characters.
-    for (; count != 0; --count) *destination++ = 0;
+    CopyPadded(destination, source, count);
   }
 }
 

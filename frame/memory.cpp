@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ctype/string_words.h"
 #include "platform/host.h"
 #include "qxw32/memory.h"
 
@@ -15,7 +16,7 @@ void FreeIfNotNull(void* block) {
 
 char* DuplicateString(const char* text) {
   if (text == nullptr) return nullptr;
-  size_t length = std::strlen(text);
+  size_t length = UnitLength(text);
   char* copy = static_cast<char*>(AllocOrNull(length + 1));
   if (copy != nullptr) std::memcpy(copy, text, length);
   return copy;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ctype/string_words.h"
 #include "frame/client.h"
 #include "frame/thread.h"
 #include "locale/category.h"
@@ -24,9 +25,9 @@ constexpr uint8_t kVersion[4] = {1, 1, 1, 0x20};
 
 void DescribeSystemLocale(TLocale* locale, int i) {
   QXLocaleInfo& d = locale->description;
-  std::strncpy(d.name, kBuiltinCategoryName, sizeof(d.name) - 1);
+  CopyPadded(d.name, kBuiltinCategoryName, sizeof(d.name) - 1);
   std::memcpy(d.version, kVersion, sizeof(kVersion));
-  std::strncpy(d.description, kSystemDescriptions[i], sizeof(d.description) - 1);
+  CopyPadded(d.description, kSystemDescriptions[i], sizeof(d.description) - 1);
   d.owner = 0;
   d.variant = static_cast<uint8_t>(kVariants[i]);
   d.minCharSize = kVariants[i] == Variant::kWide ? 2 : 1;

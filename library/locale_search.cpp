@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "config/library.h"
+#include "ctype/narrow_text.h"
 #include "frame/client.h"
 #include "library/byte_reader.h"
 #include "library/library_file.h"
@@ -92,7 +93,7 @@ int32_t FindInLibrary(OpenWork& work, Library* library) {
   size_t n = work.base_length < fmt::kNameSize ? work.base_length : fmt::kNameSize;
   const char* requested = work.requested_name;
   status = SearchDirectory(work, [&](const fmt::DirectoryEntry& entry, uint16_t) {
-    return std::strncmp(entry.name, requested, n) == 0;
+    return NamesEqualUpTo(entry.name, requested, n);
   });
   if (status == QXERR_OK) status = ReadDescription(work);
   if (status != QXERR_OK) CloseLibrary(work);
@@ -105,13 +106,13 @@ bool RecordMatches(const OpenWork& work, const QXCategoryRecord& record, int ind
   bool by_default = work.no_modifier || work.platform || (work.listed && slot.use_base);
   if (by_default) {
     size_t n = work.base_length < fmt::kNameSize ? work.base_length : fmt::kNameSize;
-    return record.defaultFlag != 0 && std::strncmp(record.name, work.requested_name, n) == 0;
+    return record.defaultFlag != 0 && NamesEqualUpTo(record.name, work.requested_name, n);
   }
   if (work.listed) {
     char wanted[2 * fmt::kNameSize + 2];
-    return PerCategoryName(work.requested_name, index, wanted, sizeof(wanted)) && std::strcmp(record.name, wanted) == 0;
+    return PerCategoryName(work.requested_name, index, wanted, sizeof(wanted)) && NamesEqual(record.name, wanted);
   }
-  return std::strcmp(record.name, work.requested_name) == 0;
+  return NamesEqual(record.name, work.requested_name);
 }
 
 // Positions on a category's section and reads its record count.

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "ctype/match.h"
+#include "ctype/narrow_text.h"
+#include "ctype/string_words.h"
 #include "qxw32/base.h"
 
 namespace qxw32 {
@@ -94,8 +95,8 @@ void Category::Release() {
 
 void Category::FillBuiltinRecord(const char* description) {
   QXCategoryRecord* r = record();
-  std::strncpy(r->name, kBuiltinCategoryName, sizeof(r->name) - 1);
-  std::strncpy(r->description, description, sizeof(r->description) - 1);
+  CopyPadded(r->name, kBuiltinCategoryName, sizeof(r->name) - 1);
+  CopyPadded(r->description, description, sizeof(r->description) - 1);
   r->defaultFlag = 1;
   r->builtinFlag = 1;
 }
@@ -103,7 +104,7 @@ void Category::FillBuiltinRecord(const char* description) {
 void Category::SetName(const char* name) {
   QXCategoryRecord* r = record();
   std::memset(r->name, 0, sizeof(r->name));
-  std::strncpy(r->name, name, sizeof(r->name) - 1);
+  CopyPadded(r->name, name, sizeof(r->name) - 1);
 }
 
 Category* ShareOrCreateCategory(int index, Variant variant, const char* name) {

@@ -1,6 +1,7 @@
 // Describing locales: by position in a library, by name, by handle, and their category records.
 #include <cstring>
 
+#include "ctype/string_words.h"
 #include "frame/client.h"
 #include "frame/system.h"
 #include "library/locale_search.h"
@@ -14,7 +15,7 @@ namespace {
 
 template <size_t N>
 void CopyField(char (&destination)[N], const char* source, size_t source_capacity) {
-  size_t length = strnlen(source, source_capacity);
+  size_t length = BoundedUnitLength(source, source_capacity);
   if (length >= N) length = N - 1;
   std::memcpy(destination, source, length);
   destination[length] = '\0';
@@ -23,7 +24,7 @@ void CopyField(char (&destination)[N], const char* source, size_t source_capacit
 // The character-set part of a locale name: after the first "." up to ";", "@" or the end.
 void CharacterSetOfName(const char* name, size_t capacity, char (&out)[32]) {
   std::memset(out, 0, sizeof(out));
-  const char* dot = static_cast<const char*>(std::memchr(name, '.', strnlen(name, capacity)));
+  const char* dot = FindUnit(name, '.', capacity);
   if (dot == nullptr) return;
   size_t i = 0;
   for (const char* p = dot + 1; p < name + capacity && *p != '\0' && *p != ';' && *p != '@' && i + 1 < sizeof(out); ++p) {
@@ -36,7 +37,9 @@ void Describe(const OpenWork& work, QXLocaleDetails* details) {
   std::memcpy(details->version, info.version, sizeof(details->version));
   CopyField(details->name, info.name, sizeof(info.name));
   CopyField(details->description, info.description, sizeof(info.description));
-  if (work.library_path != nullptr) CopyField(details->libraryName, work.library_path, std::strlen(work.library_path) + 1);
+  if (work.library_path != nullptr) {
+    CopyField(details->libraryName, work.library_path, UnitLength(work.library_path) + 1);
+  }
   CharacterSetOfName(info.name, sizeof(info.name), details->characterSetName);
   details->position = work.locale_position;
   details->variant = info.variant;

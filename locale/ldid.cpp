@@ -1,7 +1,6 @@
 #include "locale/ldid.h"
 
-#include <cstring>
-
+#include "ctype/narrow_text.h"
 #include "platform/resources.h"
 
 namespace qxw32 {
@@ -43,7 +42,7 @@ bool EqualsIgnoringCase(const char* a, const char* b) {
   }
 }
 
-bool EqualsExactly(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+bool EqualsExactly(const char* a, const char* b) { return NamesEqual(a, b); }
 
 // Walks the table's strings from index 1 until one matches or a string is missing.
 uint16_t SearchStrings(uint32_t base, const char* key, bool (*equals)(const char*, const char*)) {

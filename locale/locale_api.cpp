@@ -1,6 +1,7 @@
 // Exported accessors of a locale's names, flags, identifiers and system locales.
 #include <cstring>
 
+#include "ctype/string_words.h"
 #include "frame/system.h"
 #include "locale/category.h"
 #include "locale/locale.h"
@@ -26,7 +27,7 @@ QXW32_API int32_t QXAPI QX_GetFullCategoryName(HLOCALE h, unsigned short categor
   Category* category = locale->CategoryOf(categoryBit);
   if (category == nullptr) return QXERR_INVALID_CATEGORY;
   std::memset(name, 0, sizeof(QXCategoryRecord::name));
-  std::strncpy(name, category->GetName(), sizeof(QXCategoryRecord::name) - 1);
+  CopyPadded(name, category->GetName(), sizeof(QXCategoryRecord::name) - 1);
   return QXERR_OK;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ctype/narrow_text.h"
+#include "ctype/string_words.h"
 #include "locale/category.h"
 #include "qxw32/base.h"
 
@@ -42,10 +44,10 @@ class BoundedWriter {
 };
 
 // Names come from 32-byte fields that a library file may fill without a terminator.
-size_t NameFieldLength(const char* name) { return name != nullptr ? strnlen(name, kNameFieldSize) : 0; }
+size_t NameFieldLength(const char* name) { return name != nullptr ? BoundedUnitLength(name, kNameFieldSize) : 0; }
 
 bool FieldEquals(const char* text, size_t length, const char* word) {
-  return length == std::strlen(word) && std::memcmp(text, word, length) == 0;
+  return length == UnitLength(word) && NamesEqualUpTo(text, word, length);
 }
 
 }  // namespace
@@ -54,12 +56,12 @@ int32_t ParseLocaleName(const char* name, QXParsedLocaleName* out) {
   if (out == nullptr) return QXERR_INVALID_ARGUMENT;
   std::memset(out, 0, sizeof(*out));
   if (name == nullptr) return QXERR_INVALID_ARGUMENT;
-  const char* at = std::strchr(name, '@');
-  const char* semicolon = std::strchr(name, ';');
+  const char* at = FindNarrowChar(name, '@');
+  const char* semicolon = FindNarrowChar(name, ';');
   if (at != nullptr && semicolon != nullptr) return QXERR_INVALID_ARGUMENT;
 
   if (at == nullptr && semicolon == nullptr) {
-    if (!CopyField(out->base, name, std::strlen(name))) return QXERR_INVALID_ARGUMENT;
+    if (!CopyField(out->base, name, UnitLength(name))) return QXERR_INVALID_ARGUMENT;
     for (auto& slot : out->slots) slot.use_base = 1;
     out->form = kPlainName;
     return QXERR_OK;
@@ -68,7 +70,7 @@ int32_t ParseLocaleName(const char* name, QXParsedLocaleName* out) {
   if (at != nullptr) {
     if (!CopyField(out->base, name, static_cast<size_t>(at - name))) return QXERR_INVALID_ARGUMENT;
     const char* modifier = at + 1;
-    size_t modifier_length = std::strlen(modifier);
+    size_t modifier_length = UnitLength(modifier);
     if (modifier_length >= kNameFieldSize) return QXERR_INVALID_ARGUMENT;
     for (auto& slot : out->slots) CopyField(slot.modifier, modifier, modifier_length);
     out->form = kModifiedName;
@@ -78,7 +80,7 @@ int32_t ParseLocaleName(const char* name, QXParsedLocaleName* out) {
   if (!CopyField(out->base, name, static_cast<size_t>(semicolon - name))) return QXERR_INVALID_ARGUMENT;
   const char* field = semicolon + 1;
   for (auto& slot : out->slots) {
-    const char* end = std::strchr(field, ';');
+    const char* end = FindNarrowChar(field, ';');
     if (end == nullptr) return QXERR_INVALID_ARGUMENT;
     if (end == field) {
       slot.use_base = 1;
@@ -91,17 +93,17 @@ int32_t ParseLocaleName(const char* name, QXParsedLocaleName* out) {
   return QXERR_OK;
 }
 
-size_t ParsedBaseLength(const QXParsedLocaleName& parsed) { return strnlen(parsed.base, kNameFieldSize); }
+size_t ParsedBaseLength(const QXParsedLocaleName& parsed) { return BoundedUnitLength(parsed.base, kNameFieldSize); }
 
-bool IsListedName(const char* name) { return name != nullptr && std::strchr(name, ';') != nullptr; }
+bool IsListedName(const char* name) { return name != nullptr && FindNarrowChar(name, ';') != nullptr; }
 
 bool HasNoModifier(const char* name) {
-  return name != nullptr && std::strchr(name, '@') == nullptr && std::strchr(name, ';') == nullptr;
+  return name != nullptr && FindNarrowChar(name, '@') == nullptr && FindNarrowChar(name, ';') == nullptr;
 }
 
 bool IsPlatformName(const char* name) {
-  const char* at = name != nullptr ? std::strchr(name, '@') : nullptr;
-  return at != nullptr && std::strcmp(at + 1, kPlatformModifier) == 0;
+  const char* at = name != nullptr ? FindNarrowChar(name, '@') : nullptr;
+  return at != nullptr && NamesEqual(at + 1, kPlatformModifier);
 }
 
 bool PerCategoryName(const char* name, int index, char* out, size_t out_size) {
@@ -109,15 +111,15 @@ bool PerCategoryName(const char* name, int index, char* out, size_t out_size) {
   out[0] = '\0';
   if (name == nullptr || index < 0 || index >= kCategoryCount) return false;
 
-  const char* semicolon = std::strchr(name, ';');
-  size_t base_length = semicolon != nullptr ? static_cast<size_t>(semicolon - name) : std::strlen(name);
+  const char* semicolon = FindNarrowChar(name, ';');
+  size_t base_length = semicolon != nullptr ? static_cast<size_t>(semicolon - name) : UnitLength(name);
   const char* field = nullptr;
   size_t field_length = 0;
   if (semicolon != nullptr) {
     // A field counts only once its closing ";" is there, as in parsing.
     const char* cursor = semicolon + 1;
     for (int i = 0; i <= index; ++i) {
-      const char* end = std::strchr(cursor, ';');
+      const char* end = FindNarrowChar(cursor, ';');
       if (end == nullptr) break;
       if (i == index) {
         field = cursor;
@@ -146,9 +148,9 @@ void ShortCategoryName(const char* category_name, char* out, size_t out_size) {
     writer.Append(category_name, length);
     return;
   }
-  const void* at = length > 0 ? std::memchr(category_name, '@', length) : nullptr;
+  const char* at = length > 0 ? FindUnit(category_name, '@', length) : nullptr;
   if (at == nullptr) return;
-  const char* modifier = static_cast<const char*>(at) + 1;
+  const char* modifier = at + 1;
   writer.Append(modifier, length - static_cast<size_t>(modifier - category_name));
 }
 
@@ -161,7 +163,7 @@ void BuildFullLocaleName(const char* description_name, const char* const categor
     char short_name[kNameFieldSize];
     const char* category_name = category_names != nullptr ? category_names[i] : nullptr;
     ShortCategoryName(category_name, short_name, sizeof(short_name));
-    writer.Append(short_name, std::strlen(short_name));
+    writer.Append(short_name, UnitLength(short_name));
     writer.Append(';');
   }
 }

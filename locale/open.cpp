@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ctype/string_words.h"
 #include "frame/client.h"
 #include "frame/system.h"
 #include "library/byte_stream.h"
@@ -30,7 +31,7 @@ int32_t BeginOpenWork(OpenWork& work, Client* client, const char* name, uint16_t
   work.category_mask = mask;
   work.base_length = ParsedBaseLength(parsed);
   work.requested_name = name;
-  work.requested_length = std::strlen(name);
+  work.requested_length = UnitLength(name);
   return QXERR_OK;
 }
 

@@ -1,6 +1,8 @@
 // Replacing some categories of an open locale in place; the handle stays the same.
 #include <cstring>
 
+#include "ctype/narrow_text.h"
+#include "ctype/string_words.h"
 #include "frame/client.h"
 #include "frame/system.h"
 #include "library/byte_stream.h"
@@ -26,7 +28,7 @@ int32_t ReplaceCategory(OpenWork& work, TLocale* locale, int index, bool* obtain
   char record_name[sizeof(work.category_record.name) + 1] = {};
   std::memcpy(record_name, work.category_record.name, sizeof(work.category_record.name));
   Category* present = locale->categories[index];
-  if (present != nullptr && std::strcmp(present->GetName(), record_name) == 0) return QXERR_OK;
+  if (present != nullptr && NamesEqual(present->GetName(), record_name)) return QXERR_OK;
   Category* category = locale->GetCategory(bit, record_name);
   if (category == nullptr) return QXERR_CATEGORY_CREATE;
   locale->categories[index] = category;
@@ -47,10 +49,11 @@ int32_t Update(HLOCALE* h, uint16_t mask, const char* name) {
   // "@modifier" alone names the locale's own base with a new modifier.
   char full_name[kNameCapacity] = {};
   if (name[0] == '@') {
-    size_t base = strnlen(locale->description.name, sizeof(locale->description.name));
-    if (base + std::strlen(name) >= sizeof(full_name)) return QXERR_INVALID_ARGUMENT;
+    size_t base = BoundedUnitLength(locale->description.name, sizeof(locale->description.name));
+    size_t length = UnitLength(name);
+    if (base + length >= sizeof(full_name)) return QXERR_INVALID_ARGUMENT;
     std::memcpy(full_name, locale->description.name, base);
-    std::memcpy(full_name + base, name, std::strlen(name));
+    std::memcpy(full_name + base, name, length);
     name = full_name;
   }
   OpenWork& work = LocaleSystem().open_work;
