@@ -22,21 +22,13 @@ struct FoundEntry {
   uint32_t length = 0;
 };
 
-fmt::DirectoryEntry ReadEntry(ByteReader& in) {
-  fmt::DirectoryEntry entry{};
-  in.Text(entry.name, sizeof(entry.name));
-  entry.kind = in.U16();
-  entry.offset = in.U32();
-  return entry;
-}
-
 // Walks the directory of an open library until accept says yes for an entry of kind 1.
 template <class Accept>
 int32_t WalkSetEntries(SFile& file, const fmt::Header& header, Accept accept, fmt::DirectoryEntry* hit) {
   if (file.Seek(fmt::kHeaderSize, ByteStream::Origin::kStart) != QXERR_OK) return QXERR_LIBRARY_SEEK;
   ByteReader in(file);
   for (uint32_t i = 0; i < header.entry_count; ++i) {
-    fmt::DirectoryEntry entry = ReadEntry(in);
+    fmt::DirectoryEntry entry = in.DirectoryEntry();
     if (!in.ok()) return QXERR_LIBRARY_READ;
     if (entry.kind == fmt::kOtherEntry && accept(entry)) {
       *hit = entry;

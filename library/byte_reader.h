@@ -66,6 +66,14 @@ class ByteReader {
     return r;
   }
 
+  library_format::DirectoryEntry DirectoryEntry() {
+    library_format::DirectoryEntry entry{};
+    Text(entry.name, sizeof(entry.name));
+    entry.kind = U16();
+    entry.offset = U32();
+    return entry;
+  }
+
   // The 114-byte locale description, its text fields as stored.
   QXLocaleInfo LocaleInfo() {
     QXLocaleInfo d{};

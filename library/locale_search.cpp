@@ -38,14 +38,6 @@ int32_t OpenInto(OpenWork& work, const char* path) {
   return QXERR_OK;
 }
 
-fmt::DirectoryEntry ReadEntry(ByteReader& in) {
-  fmt::DirectoryEntry entry{};
-  in.Text(entry.name, sizeof(entry.name));
-  entry.kind = in.U16();
-  entry.offset = in.U32();
-  return entry;
-}
-
 // Walks the directory's locale entries until accept says yes; *position counts them from 1.
 template <class Accept>
 int32_t SearchDirectory(OpenWork& work, Accept accept) {
@@ -54,7 +46,7 @@ int32_t SearchDirectory(OpenWork& work, Accept accept) {
   ByteReader in(*work.library);
   uint16_t position = 0;
   for (uint32_t i = 0; i < work.library_header.entry_count; ++i) {
-    fmt::DirectoryEntry entry = ReadEntry(in);
+    fmt::DirectoryEntry entry = in.DirectoryEntry();
     if (!in.ok()) return QXERR_LIBRARY_READ;
     if (entry.kind != fmt::kLocaleEntry) continue;
     ++position;

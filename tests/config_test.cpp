@@ -167,6 +167,16 @@ TEST_F(ConfigTest, LibrariesAreNumberedByTheirPlaceAmongLibraryValues) {
   }
 }
 
+// "Contains" is plain containment: a name whose partial match runs into the real one counts.
+TEST_F(ConfigTest, AnyValueNameContainingTheWordNamesALibrary) {
+  std::string first = WriteLibrary("first.qxl");
+  std::string second = WriteLibrary("second.qxl");
+  WriteRegistry({{"LOCALOCALE_LIB", first}, {"LOCALE_LI", dir_}, {"xLOCALE_LIBx", second}});
+  InitClient();
+  EXPECT_EQ(Numbers(), (std::vector<uint16_t>{1, 2}));
+  ASSERT_EQ(QX_Exit(), 0);
+}
+
 TEST_F(ConfigTest, ValuesThatCannotNameAFileSpendTheirNumber) {
   std::string first = WriteLibrary("first.qxl");
   std::string last = WriteLibrary("last.qxl");
