@@ -14,26 +14,14 @@
 #include "library/writer/collate_payload.h"
 #include "library/writer/library_writer.h"
 #include "library_fixture.h"
+#include "tool_support.h"
 
 namespace qxw32 {
 namespace {
 
-struct ToolRun {
-  int status = -1;  // -1 when the tool did not exit by itself (a crash)
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string& word) {
-  std::string quoted = "'";
-  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test_support::Quoted;
+using test_support::ReadFile;
+using test_support::ToolRun;
 
 // Two levels: capitals differ from small letters at level 1 only, "ch" sorts between c and d,
 // '-' is ignorable at level 0.

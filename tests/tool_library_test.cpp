@@ -15,6 +15,7 @@
 #include "library/file_format.h"
 #include "library/writer/library_writer.h"
 #include "library_fixture.h"
+#include "tool_support.h"
 
 namespace qxw32 {
 namespace {
@@ -25,22 +26,9 @@ using test_support::TempDir;
 using writer::CategoryRecordSpec;
 using writer::LibrarySpec;
 
-struct ToolRun {
-  int status = -1;  // -1 when the tool did not exit by itself (a crash)
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string& word) {
-  std::string quoted = "'";
-  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test_support::Quoted;
+using test_support::ReadFile;
+using test_support::ToolRun;
 
 int CountLines(const std::string& text, const std::string& pattern) {
   const std::regex re(pattern);
