@@ -13,7 +13,7 @@ namespace qxw32 {
 
 enum ClassKind : uint16_t { kKindDrop = 3, kKindBreak = 4, kKindReplace = 5, kKindEscape = 6 };
 
-constexpr size_t kClassNameSize = 32;
+constexpr size_t kConversionClassNameSize = 32;
 constexpr size_t kClassTextUnits = 32;
 constexpr size_t kClassHeaderSize = 6;
 
@@ -32,7 +32,7 @@ class TConversionDefinition : public Allocated {
   template <class Visit>
   bool ForEachPair(Visit visit) const;
 
-  char name[kClassNameSize] = {};
+  char name[kConversionClassNameSize] = {};
   host::ResourceBlock resource;
   bool loaded = false;
   uint16_t kind = 0;
