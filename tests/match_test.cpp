@@ -197,6 +197,19 @@ TEST_F(Match, QuickFormsOverEqualRuns) {
   }
 }
 
+// Texts of exactly one head's length, and one byte longer: the byte after an equal head decides.
+TEST_F(Match, QuickFormsAroundTheEndOfTheFirstVectors) {
+  for (size_t length : {63u, 64u, 65u}) {
+    SCOPED_TRACE(length);
+    std::string s1(length, 'k'), s2(length, 'K');
+    EXPECT_EQ(QXN_QStrMatchi(narrow_, s1.c_str(), s2.c_str()), 0);
+    EXPECT_EQ(QXN_QStrMatchi(narrow_, s1.c_str(), (s2 + "z").c_str()), -'z');
+    EXPECT_EQ(QXN_QStrMatchi(narrow_, (s1 + "a").c_str(), s2.c_str()), 'a');
+    EXPECT_EQ(QXN_QStrMatchi(narrow_, (s1 + "a").c_str(), (s2 + "B").c_str()), 'A' - 'B');
+    EXPECT_EQ(QXN_QStrnMatchi(narrow_, (s1 + "a").c_str(), (s2 + "B").c_str(), static_cast<unsigned short>(length)), 0);
+  }
+}
+
 // The reference: one upper-case look-up per byte.
 int ReferenceQuick(const char* a, const char* b) {
   for (;; ++a, ++b) {
