@@ -56,34 +56,6 @@ CodeOutcome CompareCodes(const CLocale* locale, const typename VariantTraits<V>:
   return {0, false, false};
 }
 
-// Characters of a buffer before its terminator or its end; a double-byte character cut by the
-// end does not count.
-template <Variant V>
-uint16_t BufferCharacters(const CLocale* locale, const typename VariantTraits<V>::Unit* b, uint16_t size) {
-  if constexpr (V == Variant::kNarrow) {
-    uint16_t n = 0;
-    while (n < size && b[n] != 0) ++n;
-    return n;
-  } else if constexpr (V == Variant::kWide) {
-    uint16_t units = size / 2, n = 0;
-    while (n < units && b[n] != 0) ++n;
-    return n;
-  } else {
-    auto p = reinterpret_cast<const uint8_t*>(b);
-    uint16_t n = 0;
-    for (uint32_t i = 0; i < size && p[i] != 0; ++n) {
-      if (IsLeadByte(locale, p[i]) && i + 1 < size && p[i + 1] != 0) {
-        i += 2;
-      } else if (IsLeadByte(locale, p[i]) && i + 1 == size) {
-        break;
-      } else {
-        i += 1;
-      }
-    }
-    return n;
-  }
-}
-
 }  // namespace
 
 template <Variant V>

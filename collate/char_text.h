@@ -44,4 +44,32 @@ struct CharText<Variant::kMulti> {
   }
 };
 
+// Characters of a buffer of size bytes before its terminator or its end, as the buffer compares
+// count them. A double-byte character that the end cuts does not count, so that no reader of the
+// counted characters reaches past the buffer.
+template <Variant V>
+uint16_t BufferCharacters(const CLocale* locale, const typename VariantTraits<V>::Unit* b, uint16_t size) {
+  if constexpr (V == Variant::kNarrow) {
+    uint16_t n = 0;
+    while (n < size && b[n] != 0) ++n;
+    return n;
+  } else if constexpr (V == Variant::kWide) {
+    uint16_t units = size / 2, n = 0;
+    while (n < units && b[n] != 0) ++n;
+    return n;
+  } else {
+    auto p = reinterpret_cast<const uint8_t*>(b);
+    uint16_t n = 0;
+    for (uint32_t i = 0; i < size && p[i] != 0; ++n) {
+      if (IsLeadByte(locale, p[i])) {
+        if (i + 1 == size) break;
+        i += p[i + 1] != 0 ? 2 : 1;
+      } else {
+        i += 1;
+      }
+    }
+    return n;
+  }
+}
+
 }  // namespace qxw32

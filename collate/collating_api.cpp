@@ -2,6 +2,7 @@
 // the engine. A locale without weight tables (a direct call on a built-in locale) is compared
 // by character code instead.
 #include "collate/char_compare.h"
+#include "collate/char_text.h"
 #include "collate/collating_fns.h"
 #include "collate/engine.h"
 #include "collate/norix.h"
@@ -26,8 +27,8 @@ struct Collating {
   }
   static int16_t Buffer(HLOCALE h, const Unit* b1, uint16_t size1, const Unit* b2, uint16_t size2) {
     const CLocale* locale = ToLocale(h);
-    return Strn(h, b1, CollateText<V>::BufferCharacters(locale, b1, size1), b2,
-                CollateText<V>::BufferCharacters(locale, b2, size2));
+    return Strn(h, b1, BufferCharacters<V>(locale, b1, size1), b2,
+                BufferCharacters<V>(locale, b2, size2));
   }
   static uint16_t Transform(HLOCALE h, Unit* key, const Unit* source, uint32_t count, uint16_t size) {
     CollatingEngine<V> engine(ToLocale(h));

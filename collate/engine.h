@@ -35,12 +35,6 @@ struct CollateText<Variant::kNarrow> {
   static constexpr size_t kPositionUnits = 2;
   static uint16_t Read(const CLocale*, const Unit*& p) { return static_cast<uint8_t>(*p++); }
   static uint16_t WeightOf(uint16_t entry) { return entry & 0xFF; }
-  // Units of a buffer of size bytes before its terminator.
-  static uint16_t BufferCharacters(const CLocale*, const Unit* b, uint16_t size) {
-    uint16_t n = 0;
-    while (n < size && b[n] != 0) ++n;
-    return n;
-  }
   static void StoreKey(Unit* key, size_t i, uint16_t unit) { key[i] = static_cast<Unit>(unit); }
   static uint16_t LoadKey(const Unit* key, size_t i) { return static_cast<uint8_t>(key[i]); }
 };
@@ -51,11 +45,6 @@ struct CollateText<Variant::kWide> {
   static constexpr size_t kPositionUnits = 1;
   static uint16_t Read(const CLocale*, const Unit*& p) { return *p++; }
   static uint16_t WeightOf(uint16_t entry) { return entry; }
-  static uint16_t BufferCharacters(const CLocale*, const Unit* b, uint16_t size) {
-    uint16_t units = size / 2, n = 0;
-    while (n < units && b[n] != 0) ++n;
-    return n;
-  }
   static void StoreKey(Unit* key, size_t i, uint16_t unit) { key[i] = unit; }
   static uint16_t LoadKey(const Unit* key, size_t i) { return key[i]; }
 };
@@ -76,23 +65,6 @@ struct CollateText<Variant::kMulti> {
     return b[0];
   }
   static uint16_t WeightOf(uint16_t entry) { return entry; }
-  // Characters before the terminator or the end of the bytes; a double-byte character that the
-  // end cuts does not count.
-  static uint16_t BufferCharacters(const CLocale* locale, const Unit* b, uint16_t size) {
-    auto p = reinterpret_cast<const uint8_t*>(b);
-    uint16_t n = 0;
-    uint32_t i = 0;
-    while (i < size && p[i] != 0) {
-      if (IsLeadByte(locale, p[i])) {
-        if (i + 1 == size) break;
-        i += p[i + 1] != 0 ? 2 : 1;
-      } else {
-        i += 1;
-      }
-      ++n;
-    }
-    return n;
-  }
   static void StoreKey(Unit* key, size_t i, uint16_t unit) { std::memcpy(key + 2 * i, &unit, 2); }
   static uint16_t LoadKey(const Unit* key, size_t i) {
     uint16_t unit;

@@ -1,4 +1,5 @@
 // The exported string matches: thin forwards to the engine. A null string compares as empty.
+#include "ctype/export_text.h"
 #include "ctype/match.h"
 #include "qxw32/match.h"
 
@@ -6,16 +7,7 @@ using namespace qxw32;
 
 namespace {
 
-constexpr Variant kN = Variant::kNarrow;
-constexpr Variant kW = Variant::kWide;
-constexpr Variant kM = Variant::kMulti;
-constexpr size_t kUnlimited = SIZE_MAX;
-
-const char kEmpty[1] = {0};
-const char16_t kEmptyWide[1] = {0};
-
-const char* Text(const char* s) { return s != nullptr ? s : kEmpty; }
-const char16_t* Text(const char16_t* s) { return s != nullptr ? s : kEmptyWide; }
+using namespace export_text;
 
 template <Variant V>
 int32_t Mapped(HLOCALE h, const UnitOf<V>* s1, const UnitOf<V>* s2, MatchMapping mapping, size_t count = 0,

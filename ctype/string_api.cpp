@@ -1,5 +1,6 @@
 // The exported string primitives: thin forwards to the engine. A null text reads as the empty
 // string and a null destination takes nothing, so that no pointer argument faults.
+#include "ctype/export_text.h"
 #include "ctype/string_ops.h"
 #include "qxw32/string.h"
 
@@ -7,16 +8,7 @@ using namespace qxw32;
 
 namespace {
 
-constexpr Variant kN = Variant::kNarrow;
-constexpr Variant kW = Variant::kWide;
-constexpr Variant kM = Variant::kMulti;
-constexpr size_t kUnlimited = SIZE_MAX;
-
-const char kEmpty[1] = {0};
-const char16_t kEmptyWide[1] = {0};
-
-const char* Text(const char* s) { return s != nullptr ? s : kEmpty; }
-const char16_t* Text(const char16_t* s) { return s != nullptr ? s : kEmptyWide; }
+using namespace export_text;
 
 template <Variant V>
 UnitOf<V>* StrnCat(const CLocale* locale, UnitOf<V>* dst, const UnitOf<V>* src, unsigned short n) {
