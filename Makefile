@@ -2,7 +2,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
 
 PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            libicu-dev locales python3 mscompress clang libclang-rt-14-dev
+            libicu-dev locales python3 mscompress clang libclang-rt-14-dev zlib1g-dev
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 TOOL := build/tools/qxw32
 
@@ -14,6 +14,9 @@ run: deps
 	$(TOOL) version
 	$(TOOL) locales
 	$(TOOL) ldids
+	QX_REGISTRY=build/data/registry.reg $(TOOL) collations --locale en_US.WIN1252 \
+	  --locale de_DE.WIN1252 --locale sv_SE.WIN1252 --locale da_DK.WIN1252 --locale es_ES.DOS850 \
+	  --code-page WIN1252 --code-page DOS850 --code-page DOS437 data/sample_words.txt
 
 test: deps
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQXW32_SANITIZE=ON

@@ -1,5 +1,6 @@
 // The collating compare and its sort keys under a three-level Narrow (ISO-8859-1) table with
-// expansions, against glibc's strcoll_l/strxfrm_l and ICU's ucol_strcoll/ucol_getSortKey on the
+// expansions, and under de_DE compiled from the machine's glibc source with ISO-8859-1 (the
+// *_CompiledDe benchmarks), against glibc's strcoll_l/strxfrm_l and ICU's ucol_strcoll/ucol_getSortKey on the
 // same words in the same run. glibc uses the first of de_DE.ISO-8859-1 (build it with
 // `localedef -i de_DE -f ISO-8859-1 DIR/de_DE.ISO-8859-1` and run with LOCPATH=DIR),
 // en_US.UTF-8 and C.UTF-8 that exists; the words are handed to it in that locale's encoding.
@@ -21,6 +22,7 @@
 #include "library/writer/library_writer.h"
 #include "platform/host.h"
 #include "qxw32.h"
+#include "tools/localedef/locale_compiler.h"
 
 #ifdef QXW32_HAVE_ICU
 #include <unicode/ucol.h>
@@ -138,6 +140,7 @@ std::string Utf8(const std::string& latin1) {
 
 struct Setup {
   HLOCALE qxw = nullptr;
+  HLOCALE compiled_de = nullptr;  // null when the machine lacks the de_DE source
   locale_t glibc = nullptr;
   std::string glibc_name;
   std::vector<std::string> words;        // ISO-8859-1
@@ -157,6 +160,11 @@ struct Setup {
     locale.categories[qxw32::kCollate] = {
         {"la_VA.ISO8859-1", "Latin collation", 1, 0, writer::BuildCollatePayload(Variant::kNarrow, LatinSpec())}};
     library.locales.push_back(locale);
+    qxw32::localedef::LocaleCompiler compiler;
+    qxw32::localedef::Diagnostics diagnostics;
+    writer::LocaleSpec de;
+    bool have_de = compiler.Compile({"de_DE", "ISO-8859-1", "de_DE.ISO8859-1", {}, Variant::kNarrow}, diagnostics, &de);
+    if (have_de) library.locales.push_back(de);
     char path[] = "/tmp/qxw32-bench-XXXXXX";
     int fd = mkstemp(path);
     if (fd < 0) std::abort();
@@ -164,6 +172,7 @@ struct Setup {
     if (!writer::WriteLibraryFile(library, path)) std::abort();
     if (QX_SetLocaleLibrary(path, 1) != QXERR_OK) std::abort();
     if (QX_OpenLocale(&qxw, QXC_COLLATE, "la_VA.ISO8859-1") != QXERR_OK) std::abort();
+    if (have_de && QX_OpenLocale(&compiled_de, QXC_COLLATE, "de_DE.ISO8859-1") != QXERR_OK) std::abort();
     unlink(path);
 
     for (const char* name : {"de_DE.ISO-8859-1", "en_US.UTF-8", "C.UTF-8"}) {
@@ -225,6 +234,13 @@ void BM_QXN_StrCollate(benchmark::State& state) {
 }
 BENCHMARK(BM_QXN_StrCollate);
 
+void BM_QXN_StrCollate_CompiledDe(benchmark::State& state) {
+  HLOCALE h = S().compiled_de;
+  if (h == nullptr) return state.SkipWithError("no de_DE source");
+  ComparePairs(state, S().words, [h](const char* a, const char* b) { return QXN_StrCollate(h, a, b); });
+}
+BENCHMARK(BM_QXN_StrCollate_CompiledDe);
+
 void BM_strcoll_l(benchmark::State& state) {
   locale_t l = S().glibc;
   if (l == nullptr) return state.SkipWithError("no glibc locale");
@@ -273,6 +289,16 @@ void BM_QXN_StrTransform(benchmark::State& state) {
                  [&](size_t i) { return size_t{QXN_StrTransform(h, key, words[i].c_str(), sizeof key - 1)} + 1; });
 }
 BENCHMARK(BM_QXN_StrTransform);
+
+void BM_QXN_StrTransform_CompiledDe(benchmark::State& state) {
+  HLOCALE h = S().compiled_de;
+  if (h == nullptr) return state.SkipWithError("no de_DE source");
+  char key[512];
+  const auto& words = S().words;
+  TransformWords(state, words.size(),
+                 [&](size_t i) { return size_t{QXN_StrTransform(h, key, words[i].c_str(), sizeof key - 1)} + 1; });
+}
+BENCHMARK(BM_QXN_StrTransform_CompiledDe);
 
 void BM_strxfrm_l(benchmark::State& state) {
   locale_t l = S().glibc;

@@ -154,7 +154,6 @@ class WeightReader {
     }
   }
 
- private:
   struct GroupStep {
     ContractionRecord<V> record;
     const Unit* p;
@@ -184,6 +183,7 @@ class WeightReader {
     }
   }
 
+ private:
   const Unit* start_;
   uint32_t skipped_;
   uint32_t limit_;
@@ -255,6 +255,7 @@ class CollatingEngine {
     if ((flags_ & kCollateIgnoreTrailingBlanks) != 0) limit = LengthWithoutTrailingBlanks(source, limit);
     WeightReader<V> reader(*data_, source, limit);
     KeySink sink{key, size};
+    if (size == 0) return sink.Cut();
     for (uint16_t l = 0; l < levels_; ++l) {
       CollateLevel<V> level = Level(l);
       reader.Restart();
@@ -274,9 +275,7 @@ class CollatingEngine {
           Reverse(key, elements, sink.n, Text::kPositionUnits + 1);
         }
       } else {
-        while (uint16_t w = reader.Next(level, &position)) {
-          if (!sink.Put(w)) return sink.Cut();
-        }
+        if (!PutLevelWeights(level, source, limit, sink)) return sink.Cut();
         if (level.backward) Reverse(key, level_start, sink.n, 1);
       }
     }
@@ -303,9 +302,9 @@ class CollatingEngine {
     size_t size;
     size_t n = 0;
     // Building stops as soon as the key holds size units, also when the key would have ended
-    // there: the level being written is then neither reversed nor rid of an empty marker.
+    // there: the level being written is then neither reversed nor rid of an empty marker. So
+    // n < size on every call (Transform refuses size 0 before the first).
     bool Put(uint16_t unit) {
-      if (n == size) return false;
       Text::StoreKey(key, n++, unit);
       return n < size;
     }
@@ -314,6 +313,53 @@ class CollatingEngine {
       return static_cast<uint16_t>(size);
     }
   };
+
+  // The weights of a level without positions, in one pass with the reader's state and the
+  // key's length in locals: keys walk every character of every level, so this loop is what a
+  // key costs, and Narrow key stores through a char pointer would otherwise force every field
+  // reached through a reference back to memory. False once the key is full.
+  [[gnu::always_inline]] bool PutLevelWeights(const CollateLevel<V>& level, const Unit* p, uint32_t limit,
+                                              KeySink& sink) const {
+    return limit == kCollateUnlimited ? PutLevelWeights<true>(level, p, limit, sink)
+                                      : PutLevelWeights<false>(level, p, limit, sink);
+  }
+
+  // Unlimited texts end only at their terminator, so their loop counts characters only for
+  // the contractions' sake.
+  template <bool kUnlimited>
+  [[gnu::always_inline]] bool PutLevelWeights(const CollateLevel<V>& level, const Unit* p, uint32_t limit,
+                                              KeySink& sink) const {
+    Unit* const key = sink.key;
+    const size_t size = sink.size;
+    size_t n = sink.n;
+    uint32_t consumed = 0;
+    for (;;) {
+      if (!kUnlimited && consumed >= limit) break;
+      uint16_t c = Text::Read(locale_, p);
+      if (c == 0) break;
+      ++consumed;
+      uint16_t entry = level.table.Entry(c);
+      if ((entry & kContractionGroup) == 0) {
+        uint16_t w = Text::WeightOf(entry);
+        if (w == 0) continue;
+        Text::StoreKey(key, n, w);
+        if (++n == size) break;
+        continue;
+      }
+      typename WeightReader<V>::GroupStep step =
+          WeightReader<V>::EnterGroup(locale_, *data_, level.index, entry, c, p, consumed, limit);
+      p = step.p;
+      consumed = step.consumed;
+      uint16_t count = step.matched ? step.record.weight_count() : 1;
+      for (uint16_t slot = 0; slot < count && n < size; ++slot) {
+        uint16_t w = step.matched ? step.record.Weight(level.index, slot) : step.weight;
+        if (w != 0) Text::StoreKey(key, n++, w);
+      }
+      if (n == size) break;
+    }
+    sink.n = n;
+    return n < size;
+  }
 
   CollateLevel<V> Level(uint16_t l) const {
     CollateLevel<V> level;

@@ -59,22 +59,13 @@ class ToolCollate : public ::testing::Test {
 
   // Runs `qxw32 SUBCOMMAND ARGS...` with input as its standard input.
   ToolRun Run(const std::string& subcommand, const std::vector<std::string>& args, const std::string& input = "") {
-    ToolRun run;
 #ifdef QXW32_TOOL_PATH
-    const std::string in_path = dir_.File("stdin.txt"), err_path = dir_.File("stderr.txt");
-    std::ofstream(in_path, std::ios::binary) << input;
     std::string command = Quoted(QXW32_TOOL_PATH) + " " + subcommand;
     for (const std::string& arg : args) command += " " + Quoted(arg);
-    command += " <" + Quoted(in_path) + " 2>" + Quoted(err_path);
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) run.out.append(chunk, n);
-    const int wait_status = pclose(pipe);
-    run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-    run.err = ReadFile(err_path);
+    return test_support::RunCommand(command, input, dir_.File(""));
+#else
+    return {};
 #endif
-    return run;
   }
 
   std::vector<std::string> Locale(const std::string& name) { return {"--library", library_, "--locale", name}; }

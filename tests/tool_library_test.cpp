@@ -121,21 +121,13 @@ class ToolLibrary : public ::testing::Test {
   }
 
   ToolRun Run(const std::vector<std::string>& args) {
-    ToolRun run;
 #ifdef QXW32_TOOL_PATH
-    const std::string err_path = dir_.File("stderr.txt");
     std::string command = Quoted(QXW32_TOOL_PATH) + " library";
     for (const std::string& arg : args) command += " " + Quoted(arg);
-    command += " 2>" + Quoted(err_path);
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) run.out.append(chunk, n);
-    const int wait_status = pclose(pipe);
-    run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-    run.err = ReadFile(err_path);
+    return test_support::RunCommand(command, "", dir_.File(""));
+#else
+    return {};
 #endif
-    return run;
   }
 
   ToolRun List(const std::string& name, const std::vector<uint8_t>& bytes) {

@@ -1,6 +1,9 @@
 // Running the qxw32 tool from tests: quoting for the shell and what a run left behind.
 #pragma once
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -22,6 +25,22 @@ inline std::string Quoted(const std::string& word) {
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs a shell command with input on its standard input, keeping what it writes to standard
+// output and standard error; scratch files go to dir.
+inline ToolRun RunCommand(const std::string& command, const std::string& input, const std::string& dir) {
+  ToolRun run;
+  const std::string in_path = dir + "/stdin.txt", err_path = dir + "/stderr.txt";
+  std::ofstream(in_path, std::ios::binary) << input;
+  FILE* pipe = popen((command + " <" + Quoted(in_path) + " 2>" + Quoted(err_path)).c_str(), "r");
+  if (pipe == nullptr) return run;
+  char chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) run.out.append(chunk, n);
+  const int wait_status = pclose(pipe);
+  run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  run.err = ReadFile(err_path);
+  return run;
 }
 
 }  // namespace qxw32::test_support

@@ -4,6 +4,16 @@
 #include <utility>
 
 namespace qxw32_tool {
+namespace {
+
+// Cells may hold UTF-8 text; a column is as wide as its characters, not its bytes.
+size_t DisplayWidth(const std::string& text) {
+  size_t width = 0;
+  for (unsigned char byte : text) width += (byte & 0xC0) != 0x80 ? 1 : 0;
+  return width;
+}
+
+}  // namespace
 
 Table::Table(std::vector<std::string> header, std::vector<Align> alignments)
     : header_(std::move(header)), alignments_(std::move(alignments)) {
@@ -18,7 +28,7 @@ void Table::AddRow(std::vector<std::string> cells) {
 void Table::Print(std::FILE* out, std::string_view indent) const {
   std::vector<size_t> widths(alignments_.size(), 0);
   auto widen = [&widths](const std::vector<std::string>& cells) {
-    for (size_t i = 0; i < cells.size(); ++i) widths[i] = std::max(widths[i], cells[i].size());
+    for (size_t i = 0; i < cells.size(); ++i) widths[i] = std::max(widths[i], DisplayWidth(cells[i]));
   };
   widen(header_);
   for (const auto& row : rows_) widen(row);
@@ -33,7 +43,7 @@ void Table::PrintRow(std::FILE* out, std::string_view indent,
   std::string line(indent);
   for (size_t i = 0; i < cells.size(); ++i) {
     if (i > 0) line += "  ";
-    const size_t padding = widths[i] - cells[i].size();
+    const size_t padding = widths[i] - DisplayWidth(cells[i]);
     if (alignments_[i] == Align::kRight) line.append(padding, ' ');
     line += cells[i];
     if (alignments_[i] == Align::kLeft) line.append(padding, ' ');

@@ -1,0 +1,205 @@
+// The locale compiler as a whole: manifests, whole locales with their records, and the shipped
+// library the build compiles from the machine's locale sources.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "library_fixture.h"
+#include "qxw32.h"
+#include "tools/localedef/locale_compiler.h"
+#include "tools/localedef/manifest.h"
+
+namespace qxw32 {
+namespace {
+
+using localedef::Diagnostics;
+using localedef::LocaleBuild;
+using test_support::TempDir;
+
+std::string WriteText(const TempDir& dir, const std::string& name, const std::string& text) {
+  std::string path = dir.File(name);
+  std::ofstream(path) << text;
+  return path;
+}
+
+TEST(LocaledefManifest, ReadsLocalesWithTheirRecords) {
+  TempDir dir;
+  std::string path = WriteText(dir, "m", "# comment\n\nde_DE.DOS850 de_DE IBM850 narrow de_DE.DOS850@norix!16\n"
+                                         "de_DE.Unicode de_DE UTF-8 wide\n");
+  Diagnostics diagnostics;
+  std::vector<LocaleBuild> builds;
+  ASSERT_TRUE(localedef::ReadManifest(path, diagnostics, &builds));
+  ASSERT_EQ(builds.size(), 2u);
+  EXPECT_EQ(builds[0].base_name, "de_DE.DOS850");
+  EXPECT_EQ(builds[0].source, "de_DE");
+  EXPECT_EQ(builds[0].charmap, "IBM850");
+  EXPECT_EQ(builds[0].variant, Variant::kNarrow);
+  EXPECT_EQ(builds[0].record_names, std::vector<std::string>{"de_DE.DOS850@norix!16"});
+  EXPECT_EQ(builds[1].variant, Variant::kWide);
+  EXPECT_TRUE(builds[1].record_names.empty());
+}
+
+TEST(LocaledefManifest, BadLinesAreErrorsWithTheirLine) {
+  const struct {
+    const char* line;
+    const char* message;
+  } kCases[] = {
+      {"de_DE.DOS850 de_DE IBM850", "expected a base name, a source, a charmap and a variant"},
+      {"de_DE.DOS850 de_DE IBM850 tiny", "expected narrow, wide or multibyte, not 'tiny'"},
+      {"de_DE.DOS850 de_DE IBM850 narrow fr_FR.DOS850@x", "is not a modified name of de_DE.DOS850"},
+      {"de_DE.DOS850 de_DE IBM850 narrow\nde_DE.DOS850 de_DE IBM850 narrow", "is listed twice"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    TempDir dir;
+    std::string path = WriteText(dir, "m", std::string("# first\n") + c.line + "\n");
+    Diagnostics diagnostics;
+    std::vector<LocaleBuild> builds;
+    EXPECT_FALSE(localedef::ReadManifest(path, diagnostics, &builds));
+    ASSERT_FALSE(diagnostics.messages().empty());
+    const std::string& message = diagnostics.messages().back();
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    EXPECT_NE(message.find(path + ":"), std::string::npos) << message;
+  }
+  Diagnostics diagnostics;
+  std::vector<LocaleBuild> builds;
+  EXPECT_FALSE(localedef::ReadManifest("/nonexistent/manifest", diagnostics, &builds));
+}
+
+TEST(LocaledefCompiler, EveryCategoryUnderTheBaseAndEachModifiedName) {
+  LocaleBuild build{"de_DE", "IBM850", "de_DE.DOS850", {"de_DE.DOS850@norix!16"}, Variant::kNarrow};
+  localedef::LocaleCompiler compiler;
+  Diagnostics diagnostics;
+  writer::LocaleSpec locale;
+  ASSERT_TRUE(compiler.Compile(build, diagnostics, &locale));
+  EXPECT_EQ(locale.entry_name, "de_DE.DOS850");
+  for (int index = 0; index < kCategoryCount; ++index) {
+    SCOPED_TRACE(index);
+    ASSERT_EQ(locale.categories[index].size(), 2u);
+    EXPECT_EQ(locale.categories[index][0].name, "de_DE.DOS850");
+    EXPECT_EQ(locale.categories[index][0].default_flag, 1);
+    EXPECT_EQ(locale.categories[index][1].name, "de_DE.DOS850@norix!16");
+    EXPECT_EQ(locale.categories[index][1].default_flag, 0);
+    EXPECT_EQ(locale.categories[index][0].payload, locale.categories[index][1].payload);
+  }
+}
+
+TEST(LocaledefCompiler, NamesThatDoNotFitTheirFieldsAreRefused) {
+  localedef::LocaleCompiler compiler;
+  const std::string kLong(32, 'x');
+  const LocaleBuild kCases[] = {
+      {"de_DE", "IBM850", kLong, {}, Variant::kNarrow},
+      {"de_DE", "IBM850", "de_DE.DOS850", {"de_DE.DOS850@" + kLong}, Variant::kNarrow},
+      {"de_DE", "IBM850", "", {}, Variant::kNarrow},
+  };
+  for (const LocaleBuild& build : kCases) {
+    SCOPED_TRACE(build.base_name);
+    Diagnostics diagnostics;
+    writer::LocaleSpec locale;
+    EXPECT_FALSE(compiler.Compile(build, diagnostics, &locale));
+    EXPECT_TRUE(diagnostics.failed());
+  }
+}
+
+TEST(LocaledefCompiler, MissingSourceOrCharmapFails) {
+  localedef::LocaleCompiler compiler;
+  const LocaleBuild kCases[] = {
+      {"no_such_locale_source", "IBM850", "xx_XX.DOS850", {}, Variant::kNarrow},
+      {"de_DE", "NO-SUCH-CHARMAP", "de_DE.DOS850", {}, Variant::kNarrow},
+  };
+  for (const LocaleBuild& build : kCases) {
+    SCOPED_TRACE(build.source + " " + build.charmap);
+    Diagnostics diagnostics;
+    writer::LocaleSpec locale;
+    EXPECT_FALSE(compiler.Compile(build, diagnostics, &locale));
+    EXPECT_TRUE(diagnostics.failed());
+  }
+}
+
+#ifdef QXW32_BUILT_DATA_REGISTRY
+
+// Runs with the build tree's registry, which names the shipped libraries where the build keeps
+// them, as the installed registry names their installed places.
+class ShippedLocales : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* previous = std::getenv("QX_REGISTRY");
+    had_previous_ = previous != nullptr;
+    if (had_previous_) previous_ = previous;
+    setenv("QX_REGISTRY", QXW32_BUILT_DATA_REGISTRY, 1);
+    ASSERT_EQ(_QX_InitClient(1, 1, 1), QXERR_OK);
+  }
+  void TearDown() override {
+    QX_Exit();
+    if (had_previous_) {
+      setenv("QX_REGISTRY", previous_.c_str(), 1);
+    } else {
+      unsetenv("QX_REGISTRY");
+    }
+  }
+
+  bool had_previous_ = false;
+  std::string previous_;
+};
+
+TEST_F(ShippedLocales, OpenByEveryLdidWhoseCharacterSetHasACharmap) {
+  int opened = 0;
+  for (short ldid = 1; ldid < 256; ++ldid) {
+    char name[QX_LOCALE_NAME_SIZE];
+    if (QX_GetLocaleNameFromLDID(name, ldid) != QXERR_OK) continue;
+    SCOPED_TRACE(name);
+    std::string charset = std::string(name).substr(std::string(name).find('.') + 1);
+    charset = charset.substr(0, charset.find('@'));
+    HLOCALE h = nullptr;
+    int32_t status = QX_OpenLocaleWithLDID(&h, QXC_ALL, ldid);
+    if (charset == "DOS430" || charset == "DOS867") {
+      EXPECT_NE(status, QXERR_OK) << "no charmap for " << charset;
+      continue;
+    }
+    ASSERT_EQ(status, QXERR_OK);
+    ++opened;
+    EXPECT_EQ(QX_CloseLocale(&h), QXERR_OK);
+  }
+  EXPECT_EQ(opened, 94);
+}
+
+TEST_F(ShippedLocales, AlphabetsDifferBetweenLocales) {
+  // o-diaeresis (0xF6 in WIN1252) is an o in German and a letter after z in Swedish.
+  const struct {
+    const char* locale;
+    int sign;
+  } kCases[] = {{"de_DE.WIN1252", -1}, {"sv_SE.WIN1252", 1}, {"fi_FI.WIN1252", 1}, {"en_US.WIN1252", -1}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.locale);
+    HLOCALE h = nullptr;
+    ASSERT_EQ(QX_OpenLocale(&h, QXC_ALL, c.locale), QXERR_OK);
+    short order = QXN_StrCollate(h, "\xF6l", "zoo");
+    EXPECT_EQ(order < 0 ? -1 : 1, c.sign) << order;
+    EXPECT_LT(QXN_StrCollate(h, "apple", "Apple") * QXN_StrCollate(h, "Apple", "apple"), 0);
+    EXPECT_EQ(QX_CloseLocale(&h), QXERR_OK);
+  }
+}
+
+TEST_F(ShippedLocales, WideAndMultibyteLocalesCollate) {
+  HLOCALE wide = nullptr;
+  ASSERT_EQ(QX_OpenLocale(&wide, QXC_ALL, "de_DE.Unicode"), QXERR_OK);
+  EXPECT_LT(QXW_StrCollate(wide, u"\u00E4rger", u"bald"), 0);
+  EXPECT_GT(QXW_StrCollate(wide, u"\u0161", u"s"), 0);
+  EXPECT_EQ(QX_CloseLocale(&wide), QXERR_OK);
+
+  HLOCALE multi = nullptr;
+  ASSERT_EQ(QX_OpenLocale(&multi, QXC_ALL, "ja_JP.WIN932"), QXERR_OK);
+  EXPECT_NE(QX_IsFirstByte(multi, "\x82\xA0"), 0);
+  // Hiragana a (0x82 0xA0) and i (0x82 0xA2) keep their order; both follow Latin letters.
+  EXPECT_LT(QXM_StrCollate(multi, "\x82\xA0", "\x82\xA2"), 0);
+  EXPECT_LT(QXM_StrCollate(multi, "z", "\x82\xA0"), 0);
+  EXPECT_EQ(QX_CloseLocale(&multi), QXERR_OK);
+}
+
+#endif  // QXW32_BUILT_DATA_REGISTRY
+
+}  // namespace
+}  // namespace qxw32

@@ -1,0 +1,106 @@
+// The qxw32 tool's localedef and collations subcommands, run as separate processes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "library_fixture.h"
+#include "tool_support.h"
+
+namespace qxw32 {
+namespace {
+
+using test_support::Quoted;
+using test_support::ToolRun;
+
+class ToolLocaledef : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifndef QXW32_TOOL_PATH
+    GTEST_SKIP() << "the tool is not built";
+#endif
+  }
+
+  // env: assignments put before the command ("NAME=value ").
+  ToolRun Run(const std::string& subcommand, const std::vector<std::string>& args, const std::string& input = "",
+              const std::string& env = "") {
+#ifdef QXW32_TOOL_PATH
+    std::string command = env + Quoted(QXW32_TOOL_PATH) + " " + subcommand;
+    for (const std::string& arg : args) command += " " + Quoted(arg);
+    return test_support::RunCommand(command, input, dir_.File(""));
+#else
+    return {};
+#endif
+  }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    std::string path = dir_.File(name);
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  test_support::TempDir dir_;
+};
+
+TEST_F(ToolLocaledef, CompilesALocaleTheOtherSubcommandsRead) {
+  std::string library = dir_.File("de.qxl");
+  ToolRun compiled = Run("localedef", {"-i", "de_DE", "-f", "IBM850", "--name", "de_DE.DOS850", "--record",
+                                       "de_DE.DOS850@norix!16", library});
+  ASSERT_EQ(compiled.status, 0) << compiled.err;
+  ToolRun listed = Run("library", {library});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  EXPECT_NE(listed.out.find("de_DE.DOS850@norix!16"), std::string::npos) << listed.out;
+  // 0x84 is a-diaeresis in IBM850: a German a, before b; small letters before capitals.
+  for (const char* name : {"de_DE.DOS850", "de_DE.DOS850@norix!16"}) {
+    SCOPED_TRACE(name);
+    ToolRun sorted = Run("sort", {"--library", library, "--locale", name}, "b\n\x84\nA\na\n");
+    ASSERT_EQ(sorted.status, 0) << sorted.err;
+    EXPECT_EQ(sorted.out, "a\nA\n\x84\nb\n");
+  }
+}
+
+TEST_F(ToolLocaledef, ErrorsNameTheirLineAndWriteNoLibrary) {
+  std::string source = Write("bad_locale", "LC_TIME\nday \"Sunday\";\"Monday\"\nEND LC_TIME\n");
+  std::string library = dir_.File("bad.qxl");
+  ToolRun run = Run("localedef", {"-i", source, "-f", "ISO-8859-1", "--name", "xx_XX.TEST", library});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(source + ":2:"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::ifstream(library).good());
+  EXPECT_FALSE(std::ifstream(library + ".partial").good());
+}
+
+TEST_F(ToolLocaledef, UsageErrors) {
+  const std::vector<std::vector<std::string>> kCases = {
+      {},
+      {"-i", "de_DE", "-f", "IBM850", "out.qxl"},                       // no --name
+      {"-i", "de_DE", "--name", "de_DE.X", "out.qxl"},                  // no charmap
+      {"--manifest", "m", "-i", "de_DE", "out.qxl"},                    // both modes
+      {"-i", "de_DE", "-f", "IBM850", "--name", "x", "--variant", "huge", "out.qxl"},
+      {"-i", "de_DE", "-f", "IBM850", "--name", "x", "out.qxl", "extra"},
+  };
+  for (const auto& args : kCases) {
+    SCOPED_TRACE(args.size());
+    EXPECT_EQ(Run("localedef", args).status, 2);
+  }
+}
+
+#ifdef QXW32_BUILT_DATA_REGISTRY
+TEST_F(ToolLocaledef, CollationsShowWhereLocalesDiffer) {
+  std::string words = Write("words", "zebra\n\xC3\xB6l\noasis\n");  // "öl" in UTF-8
+  std::string env = std::string("QX_REGISTRY=") + Quoted(QXW32_BUILT_DATA_REGISTRY) + " ";
+  ToolRun run = Run("collations", {"--locale", "de_DE.WIN1252", "--locale", "sv_SE.WIN1252", "--code-page", "WIN1252",
+                                   "--code-page", "DOS850", words},
+                    "", env);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("3 words sorted under each locale; 2 rows (*) differ"), std::string::npos) << run.out;
+  // ö is F6 in WIN1252 and 94 in DOS850.
+  EXPECT_NE(run.out.find("F6 6C"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("94 6C"), std::string::npos) << run.out;
+  EXPECT_EQ(Run("collations", {"--locale", "xx_XX.NOWHERE", words}, "", env).status, 1);
+  EXPECT_EQ(Run("collations", {words}, "", env).status, 2);
+}
+#endif
+
+}  // namespace
+}  // namespace qxw32

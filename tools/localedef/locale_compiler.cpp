@@ -1,0 +1,139 @@
+#include "tools/localedef/locale_compiler.h"
+
+#include <utility>
+
+#include "library/writer/soundex_payload.h"
+#include "tools/localedef/category_compilers.h"
+#include "tools/localedef/soundex_codes.h"
+#include "tools/localedef/source_values.h"
+#include "tools/localedef/target_charset.h"
+
+namespace qxw32::localedef {
+namespace {
+
+// Names live in 32-byte terminated fields of the directory and of every record.
+constexpr size_t kMaxNameBytes = 32;
+
+struct CategoryPlan {
+  int index;
+  const char* label;  // for record descriptions
+};
+
+// Every category is stored, so an open of all categories finds each; userdef stays empty.
+constexpr CategoryPlan kCategories[] = {
+    {kCollate, "LC_COLLATE"},   {kCtype, "LC_CTYPE"},     {kTime, "LC_TIME"},      {kMonetary, "LC_MONETARY"},
+    {kNumeric, "LC_NUMERIC"},   {kMessages, "LC_MESSAGES"}, {kSoundex, "soundex"}, {kUserdef, "userdef"},
+};
+
+// A category the source lacks compiles from no statements: the C/POSIX values.
+CategorySource EmptyCategory(const std::string& name, const std::string& path) {
+  CategorySource empty;
+  empty.name = name;
+  empty.at = {path, 0};
+  return empty;
+}
+
+// The title of LC_IDENTIFICATION when the source has one ("German locale for Germany").
+std::string Title(const LocaleSource& source, const Charmap& charmap, Diagnostics& diagnostics) {
+  const CategorySource* identification = source.Find("LC_IDENTIFICATION");
+  if (identification == nullptr) return {};
+  for (const Statement& statement : identification->statements) {
+    if (statement.tokens.empty() || statement.tokens[0].text != "title") continue;
+    std::vector<std::u32string> texts = StringOperands(statement, charmap, diagnostics);
+    if (texts.empty()) return {};
+    std::string ascii;
+    for (char32_t c : texts[0]) ascii += c < 0x80 ? static_cast<char>(c) : '?';
+    return ascii;
+  }
+  return {};
+}
+
+}  // namespace
+
+LocaleCompiler::LocaleCompiler(std::vector<std::string> search_path) : reader_(std::move(search_path)) {}
+
+LocaleCompiler::~LocaleCompiler() = default;
+
+const Charmap* LocaleCompiler::LoadCharmap(const std::string& name, Diagnostics& diagnostics) {
+  auto it = charmaps_.find(name);
+  if (it != charmaps_.end()) return it->second.get();
+  auto charmap = std::make_unique<Charmap>();
+  if (!charmap->Load(name, diagnostics)) return nullptr;
+  return charmaps_.emplace(name, std::move(charmap)).first->second.get();
+}
+
+bool LocaleCompiler::Compile(const LocaleBuild& build, Diagnostics& diagnostics, writer::LocaleSpec* out) {
+  size_t errors_before = diagnostics.error_count();
+  std::vector<std::string> names = {build.base_name};
+  names.insert(names.end(), build.record_names.begin(), build.record_names.end());
+  for (const std::string& name : names) {
+    if (name.empty() || name.size() >= kMaxNameBytes) {
+      diagnostics.Error({build.source, 0}, "the locale name '" + name + "' must have 1 to " +
+                                               std::to_string(kMaxNameBytes - 1) + " characters");
+    }
+  }
+  if (diagnostics.error_count() != errors_before) return false;
+  const Charmap* charmap = LoadCharmap(build.charmap, diagnostics);
+  if (charmap == nullptr) return false;
+  LocaleSource source;
+  if (!reader_.Read(build.source, diagnostics, &source)) return false;
+  TargetCharset target(*charmap, build.variant);
+
+  auto category = [&](const char* name) {
+    const CategorySource* found = source.Find(name);
+    return found != nullptr ? *found : EmptyCategory(name, source.path);
+  };
+  writer::CollateSpec collate;
+  writer::CtypeSpec ctype;
+  writer::TimeSpec time;
+  writer::MonetarySpec monetary;
+  writer::NumericSpec numeric;
+  writer::MessagesSpec messages;
+  bool compiled = CompileCollate(category("LC_COLLATE"), target, diagnostics, &collate);
+  compiled = CompileCtype(category("LC_CTYPE"), target, diagnostics, &ctype) && compiled;
+  compiled = CompileTime(category("LC_TIME"), target, diagnostics, &time) && compiled;
+  compiled = CompileMonetary(category("LC_MONETARY"), target, diagnostics, &monetary) && compiled;
+  compiled = CompileNumeric(category("LC_NUMERIC"), target, diagnostics, &numeric) && compiled;
+  compiled = CompileMessages(category("LC_MESSAGES"), target, diagnostics, &messages) && compiled;
+  if (!compiled || diagnostics.error_count() != errors_before) return false;
+
+  std::vector<uint8_t> payloads[kCategoryCount];
+  payloads[kCollate] = writer::BuildCollatePayload(build.variant, collate);
+  payloads[kCtype] = writer::BuildCtypePayload(build.variant, ctype);
+  payloads[kTime] = writer::BuildTimePayload(build.variant, time);
+  payloads[kMonetary] = writer::BuildMonetaryPayload(build.variant, monetary);
+  payloads[kNumeric] = writer::BuildNumericPayload(build.variant, numeric);
+  payloads[kMessages] = writer::BuildMessagesPayload(build.variant, messages);
+  payloads[kSoundex] = writer::BuildSoundexPayload(build.variant, SoundexCodes(target, collate));
+  for (const CategoryPlan& plan : kCategories) {
+    if (plan.index != kUserdef && payloads[plan.index].empty()) {
+      diagnostics.Error({source.path, 0}, std::string("the ") + plan.label + " data of " + build.base_name +
+                                              " does not fit a locale library");
+    }
+  }
+  if (diagnostics.error_count() != errors_before) return false;
+
+  writer::LocaleSpec locale;
+  locale.entry_name = build.base_name;
+  locale.description = Title(source, *charmap, diagnostics);
+  if (locale.description.empty()) locale.description = build.base_name;
+  locale.variant = build.variant;
+  locale.defined_map = target.DefinedMap();
+  locale.lead_byte_map = target.LeadByteMap();
+  for (const CategoryPlan& plan : kCategories) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      writer::CategoryRecordSpec record;
+      record.name = names[i];
+      record.description = build.base_name.substr(0, build.base_name.find('.')) + " " + plan.label;
+      // The base record is what an open without a modifier takes; the modified ones are found
+      // by their whole name.
+      record.default_flag = i == 0 ? 1 : 0;
+      record.payload = payloads[plan.index];
+      locale.categories[plan.index].push_back(std::move(record));
+    }
+  }
+  *out = std::move(locale);
+  return true;
+}
+
+}  // namespace qxw32::localedef

@@ -1,0 +1,106 @@
+#include "tools/localedef/target_charset.h"
+
+#include "library/writer/library_writer.h"
+
+namespace qxw32::localedef {
+namespace {
+
+constexpr size_t kByteMapBytes = 32;
+constexpr size_t kCodeMapBytes = 8192;
+
+bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+}  // namespace
+
+TargetCharset::TargetCharset(const Charmap& charmap, Variant variant) : charmap_(charmap), variant_(variant) {
+  // The code of a byte sequence, or 0 when the target has no code for it.
+  auto code_of_bytes = [variant](const std::string& bytes) -> uint16_t {
+    auto byte = [&bytes](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+    if (bytes.size() == 1) return byte(0);
+    // A zero byte in a pair would end the text it stands in.
+    if (variant == Variant::kMulti && bytes.size() == 2 && byte(0) != 0 && byte(1) != 0) {
+      return static_cast<uint16_t>(byte(0) << 8 | byte(1));
+    }
+    return 0;
+  };
+
+  if (variant == Variant::kWide) {
+    for (const auto& [character, bytes] : charmap.characters()) {
+      if (character == 0 || character > 0xFFFF || IsSurrogate(character)) continue;
+      uint16_t code = static_cast<uint16_t>(character);
+      codes_.emplace(character, code);
+      characters_.emplace(code, character);
+    }
+    return;
+  }
+
+  // A byte that leads a held pair cannot also be a character of its own: text navigation
+  // takes it as the start of a pair.
+  bool lead[256] = {};
+  if (variant == Variant::kMulti) {
+    for (const auto& [bytes, character] : charmap.byte_sequences()) {
+      if (code_of_bytes(bytes) > 0xFF) lead[static_cast<uint8_t>(bytes[0])] = true;
+    }
+  }
+  auto held = [&](uint16_t code) { return code != 0 && (code > 0xFF || !lead[code]); };
+  for (const auto& [character, bytes] : charmap.characters()) {
+    uint16_t code = code_of_bytes(bytes);
+    if (held(code)) codes_.emplace(character, code);
+  }
+  // Codes come from every byte sequence, so one that only reads as a character is defined too.
+  for (const auto& [bytes, character] : charmap.byte_sequences()) {
+    uint16_t code = code_of_bytes(bytes);
+    if (held(code)) characters_.emplace(code, character);
+  }
+}
+
+std::optional<uint16_t> TargetCharset::CodeOf(char32_t character) const {
+  auto it = codes_.find(character);
+  if (it == codes_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<char32_t> TargetCharset::CharacterOf(uint16_t code) const {
+  auto it = characters_.find(code);
+  if (it == characters_.end()) return std::nullopt;
+  return it->second;
+}
+
+writer::SlotText TargetCharset::Encode(const std::u32string& text, size_t* dropped) const {
+  size_t missing = 0;
+  std::string bytes;
+  std::u16string units;
+  for (char32_t c : text) {
+    std::optional<uint16_t> code = CodeOf(c);
+    if (!code) {
+      ++missing;
+      continue;
+    }
+    if (variant_ == Variant::kWide) {
+      units.push_back(static_cast<char16_t>(*code));
+    } else {
+      if (*code > 0xFF) bytes.push_back(static_cast<char>(*code >> 8));
+      bytes.push_back(static_cast<char>(*code & 0xFF));
+    }
+  }
+  if (dropped != nullptr) *dropped = missing;
+  if (variant_ == Variant::kWide) return writer::SlotText(std::move(units));
+  return writer::SlotText(std::move(bytes));
+}
+
+std::vector<uint8_t> TargetCharset::DefinedMap() const {
+  std::vector<uint8_t> map(variant_ == Variant::kNarrow ? kByteMapBytes : kCodeMapBytes, 0);
+  for (const auto& [code, character] : characters_) writer::SetBit(map, code);
+  return map;
+}
+
+std::vector<uint8_t> TargetCharset::LeadByteMap() const {
+  if (variant_ != Variant::kMulti) return {};
+  std::vector<uint8_t> map(kByteMapBytes, 0);
+  for (const auto& [code, character] : characters_) {
+    if (code > 0xFF) writer::SetBit(map, code >> 8);
+  }
+  return map;
+}
+
+}  // namespace qxw32::localedef

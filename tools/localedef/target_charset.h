@@ -1,0 +1,49 @@
+// The character codes a compiled locale uses, from a charmap and the locale's variant: Narrow
+// codes are the single bytes; Multibyte codes are single bytes or lead × 256 + trail for the
+// double-byte characters; Wide codes are the characters themselves (16-bit, so the Basic
+// Multilingual Plane). Characters the target cannot hold are the ones a locale drops.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "library/writer/slot_text.h"
+#include "locale/variant.h"
+#include "tools/localedef/charmap.h"
+
+namespace qxw32::localedef {
+
+class TargetCharset {
+ public:
+  TargetCharset(const Charmap& charmap, Variant variant);
+
+  Variant variant() const { return variant_; }
+  const Charmap& charmap() const { return charmap_; }
+
+  // The code of a character; none when the target cannot hold it. The terminator (code 0) is
+  // never a character of the target.
+  std::optional<uint16_t> CodeOf(char32_t character) const;
+  std::optional<char32_t> CharacterOf(uint16_t code) const;
+  // Every character the target holds, by code.
+  const std::map<uint16_t, char32_t>& characters() const { return characters_; }
+
+  // Text in the target's encoding for a payload slot: bytes for Narrow and Multibyte, 16-bit
+  // units for Wide. Characters the target cannot hold are left out and counted in *dropped.
+  writer::SlotText Encode(const std::u32string& text, size_t* dropped = nullptr) const;
+
+  // The description's character maps: the defined-character bitmap (32 bytes Narrow, 8192
+  // Wide and Multibyte) and, for Multibyte, the 32-byte lead-byte bitmap (else empty).
+  std::vector<uint8_t> DefinedMap() const;
+  std::vector<uint8_t> LeadByteMap() const;
+
+ private:
+  const Charmap& charmap_;
+  Variant variant_;
+  std::map<char32_t, uint16_t> codes_;
+  std::map<uint16_t, char32_t> characters_;
+};
+
+}  // namespace qxw32::localedef

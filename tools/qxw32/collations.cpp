@@ -1,0 +1,213 @@
+// qxw32 collations --locale NAME... [--convert FROM,TO...] FILE: the words of a UTF-8 file
+// sorted under each locale side by side, rows marked where the locales disagree, and the
+// words' bytes in each code page the conversions turn them into. Every locale comes from the
+// configured libraries; each word is converted from Unicode into the locale's character set
+// by the library before it is compared.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <qxw32.h>
+
+#include "library_call.h"
+#include "subcommand.h"
+#include "table.h"
+
+namespace qxw32_tool {
+namespace {
+
+constexpr std::string_view kName = "collations";
+constexpr size_t kTextBytes = 512;
+
+// Malformed sequences and characters beyond 16 bits read as U+FFFD.
+std::u16string Utf16(const std::string& utf8) {
+  std::u16string out;
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char lead = utf8[i];
+    size_t extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+    bool valid = (lead < 0x80 || lead >= 0xC0) && i + extra < utf8.size() + (extra == 0 ? 1 : 0);
+    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (size_t k = 1; valid && k <= extra; ++k) {
+      valid = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
+      c = c << 6 | (utf8[i + k] & 0x3F);
+    }
+    if (!valid) {
+      out += u'\uFFFD';
+      ++i;
+      continue;
+    }
+    out += c <= 0xFFFF ? static_cast<char16_t>(c) : u'\uFFFD';
+    i += extra + 1;
+  }
+  return out;
+}
+
+// The character set part of a locale name: de_DE.WIN1252@quil!44 -> WIN1252.
+std::string CharsetOf(const std::string& locale) {
+  size_t dot = locale.find('.');
+  if (dot == std::string::npos) return {};
+  return locale.substr(dot + 1, locale.find('@') - dot - 1);
+}
+
+struct Column {
+  std::string locale;
+  std::vector<size_t> order;  // word indexes in collation order
+};
+
+// Sorts the words under one locale; false after a message when the locale or its conversion
+// cannot be opened.
+bool SortUnder(const std::string& locale, const std::vector<std::u16string>& words, Column* column) {
+  HLOCALE h = nullptr;
+  if (!Succeeded(kName, "QX_OpenLocale(" + locale + ")", QX_OpenLocale(&h, QXC_ALL, locale.c_str()))) return false;
+  std::string charset = CharsetOf(locale);
+  bool wide = charset == "Unicode";
+  std::vector<std::string> texts(words.size());
+  HCONVERSION conversion = nullptr;
+  bool ok = true;
+  if (!wide) {
+    ok = Succeeded(kName, "QX_OpenConversion(Unicode, " + charset + ")",
+                   QX_OpenConversion(&conversion, "Unicode", charset.c_str(), "DEFAULT"));
+    for (size_t i = 0; ok && i < words.size(); ++i) {
+      char out[kTextBytes] = {};
+      std::u16string word = words[i].substr(0, kTextBytes / 4);
+      ok = Succeeded(kName, "QX_StrConvert", QX_StrConvert(conversion, out, word.c_str(), sizeof(out) - 1));
+      texts[i] = out;
+    }
+    if (conversion != nullptr) QX_CloseConversion(conversion);
+  }
+  column->locale = locale;
+  column->order.resize(words.size());
+  for (size_t i = 0; i < words.size(); ++i) column->order[i] = i;
+  if (ok) {
+    QXLocaleDetails details = {};
+    bool multibyte = QX_GetHlocaleInfo(h, &details) == QXERR_OK && details.variant == 3;
+    std::stable_sort(column->order.begin(), column->order.end(), [&](size_t a, size_t b) {
+      if (wide) {
+        return QXW_StrCollate(h, reinterpret_cast<const QXWCHAR*>(words[a].c_str()),
+                              reinterpret_cast<const QXWCHAR*>(words[b].c_str())) < 0;
+      }
+      return (multibyte ? QXM_StrCollate(h, texts[a].c_str(), texts[b].c_str())
+                        : QXN_StrCollate(h, texts[a].c_str(), texts[b].c_str())) < 0;
+    });
+  }
+  QX_CloseLocale(&h);
+  return ok;
+}
+
+std::string Hex(const std::string& bytes) {
+  std::string out;
+  for (unsigned char byte : bytes) {
+    char digits[4];
+    std::snprintf(digits, sizeof digits, "%02X", byte);
+    if (!out.empty()) out += ' ';
+    out += digits;
+  }
+  return out;
+}
+
+// Each word with a character beyond ASCII, in the bytes of every character set given.
+bool PrintCodePages(const std::vector<std::string>& charsets, const std::vector<std::string>& lines,
+                    const std::vector<std::u16string>& words) {
+  std::vector<std::string> header = {"word"};
+  header.insert(header.end(), charsets.begin(), charsets.end());
+  Table table(header, std::vector<Align>(header.size(), Align::kLeft));
+  std::vector<HCONVERSION> conversions;
+  bool ok = true;
+  for (size_t i = 0; i < charsets.size() && ok; ++i) {
+    HCONVERSION h = nullptr;
+    // The first set's text converts into each of the others, the way data moves between them.
+    const char* from = i == 0 ? "Unicode" : charsets[0].c_str();
+    ok = Succeeded(kName, std::string("QX_OpenConversion(") + from + ", " + charsets[i] + ")",
+                   QX_OpenConversion(&h, from, charsets[i].c_str(), "DEFAULT"));
+    if (ok) conversions.push_back(h);
+  }
+  for (size_t w = 0; ok && w < words.size(); ++w) {
+    if (std::all_of(words[w].begin(), words[w].end(), [](char16_t c) { return c < 0x80; })) continue;
+    std::vector<std::string> row = {lines[w]};
+    char first[kTextBytes] = {};
+    std::u16string word = words[w].substr(0, kTextBytes / 4);
+    for (size_t i = 0; ok && i < conversions.size(); ++i) {
+      char out[kTextBytes] = {};
+      const void* source = i == 0 ? static_cast<const void*>(word.c_str()) : static_cast<const void*>(first);
+      ok = Succeeded(kName, "QX_StrConvert", QX_StrConvert(conversions[i], i == 0 ? first : out, source, sizeof(out) - 1));
+      row.push_back(Hex(i == 0 ? first : out));
+    }
+    table.AddRow(row);
+  }
+  for (HCONVERSION h : conversions) QX_CloseConversion(h);
+  if (ok) table.Print(stdout, "  ");
+  return ok;
+}
+
+int RunCollations(std::span<char* const> args) {
+  std::vector<std::string> locales, charsets;
+  std::string path;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view word = args[i];
+    if (word == "--locale" && i + 1 < args.size()) {
+      locales.push_back(args[++i]);
+    } else if (word == "--code-page" && i + 1 < args.size()) {
+      charsets.push_back(args[++i]);
+    } else if (!word.empty() && word[0] != '-' && path.empty()) {
+      path = word;
+    } else {
+      path.clear();
+      break;
+    }
+  }
+  if (locales.empty() || path.empty()) {
+    std::fprintf(stderr, "qxw32 collations: usage: qxw32 collations --locale NAME... [--code-page SET]... FILE\n");
+    return kExitUsage;
+  }
+  std::ifstream file(path);
+  if (!file) {
+    std::fprintf(stderr, "qxw32 collations: cannot read %s\n", path.c_str());
+    return kExitFailure;
+  }
+  std::vector<std::string> lines;
+  std::vector<std::u16string> words;
+  for (std::string line; std::getline(file, line);) {
+    if (line.empty()) continue;
+    lines.push_back(line);
+    words.push_back(Utf16(line));
+  }
+  ClientSession session(kName);
+  if (!session.ok()) return kExitFailure;
+  std::vector<Column> columns(locales.size());
+  for (size_t i = 0; i < locales.size(); ++i) {
+    if (!SortUnder(locales[i], words, &columns[i])) return kExitFailure;
+  }
+  std::vector<std::string> header = {""};
+  for (const Column& column : columns) header.push_back(column.locale);
+  Table table(header, std::vector<Align>(header.size(), Align::kLeft));
+  size_t differing = 0;
+  for (size_t row = 0; row < words.size(); ++row) {
+    std::vector<std::string> cells = {""};
+    bool differs = false;
+    for (const Column& column : columns) {
+      cells.push_back(lines[column.order[row]]);
+      differs = differs || column.order[row] != columns[0].order[row];
+    }
+    if (differs) {
+      cells[0] = "*";
+      ++differing;
+    }
+    table.AddRow(cells);
+  }
+  std::printf("%zu words sorted under each locale; %zu rows (*) differ between them:\n", words.size(), differing);
+  table.Print(stdout, "  ");
+  if (!charsets.empty()) {
+    std::printf("\nThe words beyond ASCII in each code page, converted from %s:\n", charsets[0].c_str());
+    if (!PrintCodePages(charsets, lines, words)) return kExitFailure;
+  }
+  return session.Exit() ? kExitOk : kExitFailure;
+}
+
+const Registration kRegistration(kName, "sort the words of a UTF-8 file under several locales side by side "
+                                 "(--locale NAME... [--code-page SET]... FILE)", RunCollations);
+
+}  // namespace
+}  // namespace qxw32_tool
