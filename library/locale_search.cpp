@@ -21,6 +21,11 @@ int64_t BytesLeft(ByteStream& stream) {
   return (size < 0 || at < 0 || at > size) ? 0 : size - at;
 }
 
+// The payload bytes a record claims (records are read only when their size holds the record).
+int64_t PayloadBytes(const QXCategoryRecord& record) {
+  return static_cast<int64_t>(record.size) - fmt::kCategoryRecordSize;
+}
+
 // Seeks to an offset taken from the file, which must lie inside it.
 int32_t SeekInside(ByteStream& stream, uint32_t offset) {
   int64_t size = stream.Size();
@@ -135,7 +140,7 @@ int32_t ReadRecord(ByteStream& stream, QXCategoryRecord* record) {
 }
 
 int32_t SkipPayload(ByteStream& stream, const QXCategoryRecord& record) {
-  if (record.size - fmt::kCategoryRecordSize > BytesLeft(stream)) return QXERR_LIBRARY_SEEK;
+  if (PayloadBytes(record) > BytesLeft(stream)) return QXERR_LIBRARY_SEEK;
   return stream.Seek(record.size - fmt::kCategoryRecordSize, ByteStream::Origin::kCurrent) == QXERR_OK
              ? QXERR_OK
              : QXERR_LIBRARY_SEEK;
@@ -182,7 +187,7 @@ int32_t PositionOnCategoryRecord(OpenWork& work, uint16_t bit) {
     if (status != QXERR_OK) return status;
     if (RecordMatches(work, record, index)) {
       // The payload the record claims must be in the file before any loader sizes a buffer by it.
-      if (record.size - fmt::kCategoryRecordSize > BytesLeft(*work.library)) return QXERR_LIBRARY_READ;
+      if (PayloadBytes(record) > BytesLeft(*work.library)) return QXERR_LIBRARY_READ;
       work.category_record = record;
       return QXERR_OK;
     }
