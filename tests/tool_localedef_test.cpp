@@ -93,7 +93,13 @@ TEST_F(ToolLocaledef, CollationsShowWhereLocalesDiffer) {
                                    "--code-page", "DOS850", words},
                     "", env);
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("3 words sorted under each locale; 2 rows (*) differ"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("3 words sorted under each locale; * marks a word placed otherwise than under de_DE.WIN1252"),
+            std::string::npos)
+      << run.out;
+  // Swedish moves one of the three words: o-diaeresis follows z there.
+  size_t marks = 0;
+  for (size_t at = run.out.find(" *"); at != std::string::npos; at = run.out.find(" *", at + 1)) ++marks;
+  EXPECT_EQ(marks, 1u) << run.out;
   // ö is F6 in WIN1252 and 94 in DOS850.
   EXPECT_NE(run.out.find("F6 6C"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("94 6C"), std::string::npos) << run.out;

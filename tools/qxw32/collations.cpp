@@ -97,6 +97,31 @@ bool SortUnder(const std::string& locale, const std::vector<std::u16string>& wor
   return ok;
 }
 
+// The fewest words whose moving turns the order of `reference` into that of `other`: those
+// outside a longest run of words that both orders keep in the same sequence.
+std::vector<bool> MovedWords(const Column& reference, const Column& other) {
+  const size_t n = reference.order.size();
+  std::vector<size_t> rank(n);
+  for (size_t i = 0; i < n; ++i) rank[reference.order[i]] = i;
+  // Patience method: tails[k] ends the best run of length k + 1 found so far.
+  std::vector<size_t> tails, tail_at, previous(n, n);
+  for (size_t i = 0; i < n; ++i) {
+    size_t r = rank[other.order[i]];
+    size_t k = std::lower_bound(tails.begin(), tails.end(), r) - tails.begin();
+    if (k == tails.size()) {
+      tails.push_back(r);
+      tail_at.push_back(i);
+    } else {
+      tails[k] = r;
+      tail_at[k] = i;
+    }
+    previous[i] = k == 0 ? n : tail_at[k - 1];
+  }
+  std::vector<bool> moved(n, true);
+  for (size_t i = tail_at.empty() ? n : tail_at.back(); i != n; i = previous[i]) moved[other.order[i]] = false;
+  return moved;
+}
+
 std::string Hex(const std::string& bytes) {
   std::string out;
   for (unsigned char byte : bytes) {
@@ -180,24 +205,23 @@ int RunCollations(std::span<char* const> args) {
   for (size_t i = 0; i < locales.size(); ++i) {
     if (!SortUnder(locales[i], words, &columns[i])) return kExitFailure;
   }
-  std::vector<std::string> header = {""};
-  for (const Column& column : columns) header.push_back(column.locale);
+  std::vector<std::string> header;
+  std::vector<std::vector<bool>> moved(columns.size());
+  for (size_t c = 0; c < columns.size(); ++c) {
+    header.push_back(columns[c].locale);
+    moved[c] = c == 0 ? std::vector<bool>(words.size(), false) : MovedWords(columns[0], columns[c]);
+  }
   Table table(header, std::vector<Align>(header.size(), Align::kLeft));
-  size_t differing = 0;
   for (size_t row = 0; row < words.size(); ++row) {
-    std::vector<std::string> cells = {""};
-    bool differs = false;
-    for (const Column& column : columns) {
-      cells.push_back(lines[column.order[row]]);
-      differs = differs || column.order[row] != columns[0].order[row];
-    }
-    if (differs) {
-      cells[0] = "*";
-      ++differing;
+    std::vector<std::string> cells;
+    for (size_t c = 0; c < columns.size(); ++c) {
+      size_t word = columns[c].order[row];
+      cells.push_back(lines[word] + (moved[c][word] ? " *" : ""));
     }
     table.AddRow(cells);
   }
-  std::printf("%zu words sorted under each locale; %zu rows (*) differ between them:\n", words.size(), differing);
+  std::printf("%zu words sorted under each locale; * marks a word placed otherwise than under %s:\n",
+              words.size(), columns[0].locale.c_str());
   table.Print(stdout, "  ");
   if (!charsets.empty()) {
     std::printf("\nThe words beyond ASCII in each code page, converted from %s:\n", charsets[0].c_str());
