@@ -98,7 +98,7 @@ TEST_F(ToolLocaledef, CollationsShowWhereLocalesDiffer) {
       << run.out;
   // Swedish moves one of the three words: o-diaeresis follows z there.
   size_t marks = 0;
-  for (size_t at = run.out.find(" *"); at != std::string::npos; at = run.out.find(" *", at + 1)) ++marks;
+  for (size_t at = run.out.find(" *\n"); at != std::string::npos; at = run.out.find(" *\n", at + 1)) ++marks;
   EXPECT_EQ(marks, 1u) << run.out;
   // ö is F6 in WIN1252 and 94 in DOS850.
   EXPECT_NE(run.out.find("F6 6C"), std::string::npos) << run.out;
