@@ -332,12 +332,13 @@ class CollatingEngine {
     Unit* const key = sink.key;
     const size_t size = sink.size;
     size_t n = sink.n;
+    // Unlimited, a contraction always lies within the limit, so no count is kept.
     uint32_t consumed = 0;
     for (;;) {
       if (!kUnlimited && consumed >= limit) break;
       uint16_t c = Text::Read(locale_, p);
       if (c == 0) break;
-      ++consumed;
+      if (!kUnlimited) ++consumed;
       uint16_t entry = level.table.Entry(c);
       if ((entry & kContractionGroup) == 0) {
         uint16_t w = Text::WeightOf(entry);
