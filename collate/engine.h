@@ -324,15 +324,14 @@ class CollatingEngine {
                                       : PutLevelWeights<false>(level, p, limit, sink);
   }
 
-  // Unlimited texts end only at their terminator, so their loop counts characters only for
-  // the contractions' sake.
+  // Unlimited texts end only at their terminator and every contraction lies within their
+  // limit, so their loop counts no characters.
   template <bool kUnlimited>
   [[gnu::always_inline]] bool PutLevelWeights(const CollateLevel<V>& level, const Unit* p, uint32_t limit,
                                               KeySink& sink) const {
     Unit* const key = sink.key;
     const size_t size = sink.size;
     size_t n = sink.n;
-    // Unlimited, a contraction always lies within the limit, so no count is kept.
     uint32_t consumed = 0;
     for (;;) {
       if (!kUnlimited && consumed >= limit) break;
