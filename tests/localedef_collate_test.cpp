@@ -20,12 +20,9 @@
 #include <type_traits>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "library/writer/collate_payload.h"
 #include "library/writer/library_writer.h"
+#include "glibc_locale.h"
 #include "library_fixture.h"
 #include "test_support.h"
 #include "tools/localedef/category_compilers.h"
@@ -504,32 +501,12 @@ std::string Printable(const std::string& s, const Charmap& charmap) {
   return "\"" + out + "\"";
 }
 
-// The C library keeps the LOCPATH it searched for as long as the process lives; that is not a
-// leak of ours.
-locale_t NewLocaleKeepingItsPath(const char* name) {
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_disable();
-#endif
-  locale_t made = newlocale(LC_ALL_MASK, name, nullptr);
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_enable();
-#endif
-  return made;
-}
-
 using LocaleOwner = std::unique_ptr<std::remove_pointer_t<locale_t>, void (*)(locale_t)>;
 
 // The C library's own compile of source with charmap, opened from dir; null when it fails.
 LocaleOwner CompileWithTheCLibrary(const TempDir& dir, const std::string& source, const std::string& charmap,
                                    const std::string& name) {
-  std::string command = "localedef -i " + source + " -f " + charmap + " " + dir.File(name) + " >/dev/null 2>&1";
-  int status = std::system(command.c_str());
-  // Status 1: compiled with warnings.
-  if (!(status == 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 1))) return LocaleOwner(nullptr, freelocale);
-  setenv("LOCPATH", dir.File("").c_str(), 1);
-  locale_t made = NewLocaleKeepingItsPath(name.c_str());
-  unsetenv("LOCPATH");
-  return LocaleOwner(made, freelocale);
+  return LocaleOwner(test_support::CompileWithGlibc(dir, source, charmap, LC_ALL_MASK, name), freelocale);
 }
 
 struct Agreement {

@@ -12,6 +12,7 @@
 
 #include "library/writer/conventions_payload.h"
 #include "library/writer/library_writer.h"
+#include "glibc_locale.h"
 #include "library_fixture.h"
 #include "locale/locale.h"
 #include "numeric/monetary_data.h"
@@ -23,10 +24,6 @@
 #include "tools/localedef/charmap.h"
 #include "tools/localedef/source_reader.h"
 #include "tools/localedef/target_charset.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace qxw32::localedef {
 namespace {
@@ -245,22 +242,7 @@ TEST(ConventionsCompiler, ErrorsNameTheirLine) {
 class ConventionsAgainstGlibc : public test_support::ClientTest {
  protected:
   locale_t OpenGlibc(const std::string& source, const std::string& charmap) {
-    std::string name = source + "." + charmap;
-    std::string command = "localedef -i " + source + " -f " + charmap + " " + dir_.File(name) + " >/dev/null 2>&1";
-    int status = std::system(command.c_str());
-    // localedef reports warnings with status 1 and still writes the locale.
-    EXPECT_TRUE(status == 0 || WEXITSTATUS(status) == 1) << command;
-    setenv("LOCPATH", dir_.File("").c_str(), 1);
-#if defined(__SANITIZE_ADDRESS__)
-    // glibc keeps the search path it splits out of LOCPATH for the life of the process.
-    __lsan_disable();
-#endif
-    locale_t l = newlocale(LC_NUMERIC_MASK | LC_MONETARY_MASK, name.c_str(), static_cast<locale_t>(0));
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
-    unsetenv("LOCPATH");
-    return l;
+    return test_support::CompileWithGlibc(dir_, source, charmap, LC_NUMERIC_MASK | LC_MONETARY_MASK);
   }
 
   HLOCALE OpenOurs(const std::string& source, const std::string& charmap, Variant variant, const std::string& name) {
