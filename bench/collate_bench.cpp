@@ -54,8 +54,8 @@ uint16_t Primary(char letter) { return static_cast<uint16_t>(0x40 + 4 * (letter 
 
 // Level 0 letters without accent or case, digits below them, punctuation ignorable; level 1
 // accents; level 2 case and punctuation. ß, æ and þ expand to two letters.
-writer::CollateSpec LatinSpec() {
-  writer::CollateSpec plan;
+writer::CollatePlan LatinPlan() {
+  writer::CollatePlan plan;
   plan.levels.resize(3);
   auto& l0 = plan.levels[0].weights;
   auto& l1 = plan.levels[1].weights;
@@ -153,16 +153,16 @@ struct Setup {
   Setup() {
     words = LatinWords();
     if (_QX_InitClient(1, 1, 1) != QXERR_OK) std::abort();
-    writer::LibrarySpec library;
-    writer::LocaleSpec locale;
+    writer::LibraryPlan library;
+    writer::LocalePlan locale;
     locale.entry_name = "la_VA.ISO8859-1";
     locale.description = "Latin, three levels";
     locale.categories[qxw32::kCollate] = {
-        {"la_VA.ISO8859-1", "Latin collation", 1, 0, writer::BuildCollatePayload(Variant::kNarrow, LatinSpec())}};
+        {"la_VA.ISO8859-1", "Latin collation", 1, 0, writer::BuildCollatePayload(Variant::kNarrow, LatinPlan())}};
     library.locales.push_back(locale);
     qxw32::localedef::LocaleCompiler compiler;
     qxw32::localedef::Diagnostics diagnostics;
-    writer::LocaleSpec de;
+    writer::LocalePlan de;
     bool have_de = compiler.Compile({"de_DE", "ISO-8859-1", "de_DE.ISO8859-1", {}, Variant::kNarrow}, diagnostics, &de);
     if (have_de) library.locales.push_back(de);
     char path[] = "/tmp/qxw32-bench-XXXXXX";

@@ -91,8 +91,8 @@ QXW32_API int32_t QXAPI QX_GetFilePath(const char* fileName, char* path, unsigne
   return QXERR_OK;
 }
 
-QXW32_API int QXAPI QX_FnSplit(const char* fileSpec, char* drive, char* dir, char* name, char* ext) {
-  return SplitFileName(fileSpec, drive, dir, name, ext);
+QXW32_API int QXAPI QX_FnSplit(const char* filePlan, char* drive, char* dir, char* name, char* ext) {
+  return SplitFileName(filePlan, drive, dir, name, ext);
 }
 
 }  // extern "C"

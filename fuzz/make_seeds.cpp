@@ -16,23 +16,23 @@ using namespace qxw32::writer;
 
 namespace {
 
-CategoryRecordSpec Record(const std::string& name, std::vector<uint8_t> payload) {
-  CategoryRecordSpec record;
+CategoryRecordPlan Record(const std::string& name, std::vector<uint8_t> payload) {
+  CategoryRecordPlan record;
   record.name = name;
   record.description = "seed";
   record.payload = std::move(payload);
   return record;
 }
 
-LocaleSpec SeedLocale(Variant variant) {
+LocalePlan SeedLocale(Variant variant) {
   const std::string base = "xx_XX.SEED";
-  LocaleSpec locale;
+  LocalePlan locale;
   locale.entry_name = base;
   locale.variant = variant;
   if (variant == Variant::kMulti) {
     for (unsigned b = 0x81; b <= 0x9F; ++b) SetBit(locale.lead_byte_map, b);
   }
-  CollateSpec collate;
+  CollatePlan collate;
   collate.levels.resize(2);
   collate.levels[1].flags = 0x02;
   for (uint16_t c = 'a'; c <= 'z'; ++c) {
@@ -40,23 +40,23 @@ LocaleSpec SeedLocale(Variant variant) {
     collate.levels[1].weights[c] = 1;
   }
   collate.contractions.push_back({{'c', 'h'}, {{30}, {2}}});
-  CtypeSpec ctype;
+  CtypePlan ctype;
   ctype.class_names = {"alpha", "digit"};
   ctype.class_values['a'] = 1;
-  TranslationSpec upper{"toupper", {{'a', 'A'}}, {{{'s'}, {'S', 'S'}}}};
+  TranslationPlan upper{"toupper", {{'a', 'A'}}, {{{'s'}, {'S', 'S'}}}};
   ctype.translations.push_back(upper);
-  SoundexSpec soundex;
+  SoundexPlan soundex;
   soundex.codes['b'] = 1;
-  TimeSpec time;
-  time.eras.push_back(EraSpec{1989, 1, 8, 2019, 4, 30, "Heisei", "H"});
+  TimePlan time;
+  time.eras.push_back(EraPlan{1989, 1, 8, 2019, 4, 30, "Heisei", "H"});
   time.alt_digits = {"zero", "one"};
   locale.categories[kCollate] = {Record(base + "@a", BuildCollatePayload(variant, collate)),
-                                 Record(base, BuildCollatePayload(variant, CollateSpec{}))};
+                                 Record(base, BuildCollatePayload(variant, CollatePlan{}))};
   locale.categories[kCtype] = {Record(base, BuildCtypePayload(variant, ctype))};
   locale.categories[kTime] = {Record(base, BuildTimePayload(variant, time))};
-  locale.categories[kMonetary] = {Record(base, BuildMonetaryPayload(variant, MonetarySpec{}))};
-  locale.categories[kNumeric] = {Record(base, BuildNumericPayload(variant, NumericSpec{}))};
-  locale.categories[kMessages] = {Record(base, BuildMessagesPayload(variant, MessagesSpec{}))};
+  locale.categories[kMonetary] = {Record(base, BuildMonetaryPayload(variant, MonetaryPlan{}))};
+  locale.categories[kNumeric] = {Record(base, BuildNumericPayload(variant, NumericPlan{}))};
+  locale.categories[kMessages] = {Record(base, BuildMessagesPayload(variant, MessagesPlan{}))};
   locale.categories[kSoundex] = {Record(base, BuildSoundexPayload(variant, soundex))};
   locale.categories[kUserdef] = {Record(base, BuildUserdefPayload({1, 2, 3}))};
   return locale;
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   const char* names[] = {"narrow.qxl", "wide.qxl", "multi.qxl"};
   const Variant variants[] = {Variant::kNarrow, Variant::kWide, Variant::kMulti};
   for (int i = 0; i < 3; ++i) {
-    LibrarySpec plan;
+    LibraryPlan plan;
     plan.locales.push_back(SeedLocale(variants[i]));
     if (!WriteLibraryFile(plan, std::string(argv[1]) + "/" + names[i])) return 1;
   }

@@ -40,9 +40,9 @@ class CharsetClientTest : public ::testing::Test {
   }
 
   // Writes a library holding the given sets (no locales) and adds it to the client.
-  std::string AddSetLibrary(const std::string& file, const std::vector<writer::OtherEntrySpec>& sets,
+  std::string AddSetLibrary(const std::string& file, const std::vector<writer::OtherEntryPlan>& sets,
                             bool make_current = false) {
-    writer::LibrarySpec plan;
+    writer::LibraryPlan plan;
     plan.others = sets;
     std::string path = dir_.Write(file, writer::BuildLibrary(plan));
     EXPECT_EQ(QX_SetLocaleLibrary(path.c_str(), make_current ? 1 : 0), QXERR_OK);
@@ -88,7 +88,7 @@ inline std::vector<uint8_t> Win932Block() { return ReadFileBytes(SourceDataDir()
 
 // The shipped library that carries WIN932: the writer's output for the generated block.
 inline std::vector<uint8_t> Win932Library() {
-  writer::LibrarySpec plan;
+  writer::LibraryPlan plan;
   plan.header_text = "qxw32 character sets";
   plan.others.push_back({"WIN932", Win932Block()});
   return writer::BuildLibrary(plan);

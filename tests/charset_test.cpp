@@ -298,7 +298,7 @@ TEST_F(CharsetClientTest, LaterByteWinsInTheReverseMap) {
 
 // Entries whose offsets or lengths leave the file, and blocks too short for their kind.
 TEST_F(CharsetClientTest, MalformedSetEntries) {
-  writer::LibrarySpec plan;
+  writer::LibraryPlan plan;
   plan.others = {{"GOOD", SingleByteBlock("GOOD", 1)}, {"SHORT", std::vector<uint8_t>(100, 0)}};
   std::vector<uint8_t> bytes = writer::BuildLibrary(plan);
   // The second entry's data starts with its u32 length: claim more than the file holds.

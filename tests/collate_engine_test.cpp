@@ -20,9 +20,9 @@ namespace qxw32 {
 namespace {
 
 using test_support::AllVariants;
-using writer::CollateLevelSpec;
-using writer::CollateSpec;
-using writer::ContractionSpec;
+using writer::CollateLevelPlan;
+using writer::CollatePlan;
+using writer::ContractionPlan;
 
 constexpr uint16_t kUnlimited = 0xFFFF;  // a row's count meaning "no count": the unlimited form
 
@@ -174,16 +174,16 @@ std::vector<uint8_t> LeadBytes() {
 class CollatingTest : public test_support::ClientTest {
  protected:
   // Opens one locale per plan through one library file, in order.
-  std::vector<HLOCALE> OpenAll(std::vector<writer::LocaleSpec> locales) {
-    writer::LibrarySpec library;
-    for (writer::LocaleSpec& locale : locales) {
+  std::vector<HLOCALE> OpenAll(std::vector<writer::LocalePlan> locales) {
+    writer::LibraryPlan library;
+    for (writer::LocalePlan& locale : locales) {
       if (locale.variant == Variant::kMulti && locale.lead_byte_map.empty()) locale.lead_byte_map = LeadBytes();
       library.locales.push_back(locale);
     }
     std::string path = dir_.Write("tables" + std::to_string(files_++) + ".qxl", writer::BuildLibrary(library));
     EXPECT_EQ(QX_SetLocaleLibrary(path.c_str(), 1), QXERR_OK);
     std::vector<HLOCALE> handles;
-    for (const writer::LocaleSpec& locale : locales) {
+    for (const writer::LocalePlan& locale : locales) {
       HLOCALE h = nullptr;
       EXPECT_EQ(QX_OpenLocale(&h, QXC_COLLATE, locale.entry_name.c_str()), QXERR_OK) << locale.entry_name;
       handles.push_back(h);
@@ -191,10 +191,10 @@ class CollatingTest : public test_support::ClientTest {
     return handles;
   }
 
-  static writer::LocaleSpec LocaleFor(Variant v, const CollateSpec& plan, std::vector<uint8_t> defined = {}) {
+  static writer::LocalePlan LocaleFor(Variant v, const CollatePlan& plan, std::vector<uint8_t> defined = {}) {
     static int serial = 0;
     std::string name = "co_T" + std::to_string(serial++) + ".TEST";
-    writer::LocaleSpec locale = test_support::Locale(name, v);
+    writer::LocalePlan locale = test_support::Locale(name, v);
     locale.defined_map = std::move(defined);
     std::vector<uint8_t> payload = writer::BuildCollatePayload(v, plan);
     EXPECT_FALSE(payload.empty());
@@ -202,7 +202,7 @@ class CollatingTest : public test_support::ClientTest {
     return locale;
   }
 
-  HLOCALE Open(Variant v, const CollateSpec& plan, std::vector<uint8_t> defined = {}) {
+  HLOCALE Open(Variant v, const CollatePlan& plan, std::vector<uint8_t> defined = {}) {
     return OpenAll({LocaleFor(v, plan, std::move(defined))})[0];
   }
 
@@ -226,8 +226,8 @@ class Collating : public CollatingTest {
   // Two levels. Capitals differ from small letters at level 1 only, '-' is ignorable at level
   // 0, "ch" is a contraction, 'x' expands to the weights of "ab" with a level-1 weight of its
   // own, and q is ignorable everywhere and not defined.
-  static CollateSpec Sample() {
-    CollateSpec plan;
+  static CollatePlan Sample() {
+    CollatePlan plan;
     plan.levels.resize(2);
     auto& l0 = plan.levels[0].weights;
     auto& l1 = plan.levels[1].weights;
@@ -326,9 +326,9 @@ TYPED_TEST(Collating, CommonStarts) {
       {u"abFd", U, u"abFa", U, 1},
   });
   // Level 0 as a position level and as a backward level.
-  CollateSpec position;
+  CollatePlan position;
   position.levels = {{kLevelPosition, 0, {{'a', 10}, {'b', 20}}}};
-  CollateSpec backward;
+  CollatePlan backward;
   backward.levels = {{kLevelBackward, 0, {{'a', 1}, {'b', 2}, {'c', 3}}}};
   std::vector<HLOCALE> more = this->OpenAll({this->LocaleFor(V, position), this->LocaleFor(V, backward)});
   ExpectCompares<V>(more[0], {
@@ -420,9 +420,9 @@ TYPED_TEST(Collating, LevelsInUseAndTheirValidation) {
 // a and b weigh alike at level 0 and differ on a backward level 1.
 TYPED_TEST(Collating, BackwardLevelsLetTheLastDifferenceDecide) {
   constexpr Variant V = TestFixture::V;
-  CollateSpec backward1;
+  CollatePlan backward1;
   backward1.levels = {{0, 0, {{'a', 10}, {'b', 10}, {'c', 20}}}, {kLevelBackward, 0, {{'a', 1}, {'b', 2}, {'c', 1}}}};
-  CollateSpec backward0;
+  CollatePlan backward0;
   backward0.levels = {{kLevelBackward, 0, {{'a', 1}, {'b', 2}}}};
   std::vector<HLOCALE> h = this->OpenAll({this->LocaleFor(V, backward1), this->LocaleFor(V, backward0)});
   const uint16_t U = kUnlimited;
@@ -436,7 +436,7 @@ TYPED_TEST(Collating, BackwardLevelsLetTheLastDifferenceDecide) {
 TYPED_TEST(Collating, PositionLevels) {
   constexpr Variant V = TestFixture::V;
   auto plan = [](uint8_t flags) {
-    CollateSpec s;
+    CollatePlan s;
     s.levels = {{0, 0, {{'a', 10}, {'A', 10}, {'b', 20}}}, {flags, 0, {{'a', 1}, {'A', 2}, {'b', 1}}}};
     return s;
   };
@@ -540,22 +540,22 @@ void ExpectKey(HLOCALE h, const std::u16string& source, uint16_t count, uint16_t
 TYPED_TEST(Collating, SortKeys) {
   constexpr Variant V = TestFixture::V;
   constexpr bool kNarrow = V == Variant::kNarrow;
-  auto position_spec = [](uint8_t flags) {
-    CollateSpec s;
+  auto position_plan = [](uint8_t flags) {
+    CollatePlan s;
     s.levels = {{0, 0, {{'a', 10}, {'b', 20}}}, {flags, 0, {{'a', 1}, {'b', 2}}}};
     return s;
   };
-  CollateSpec one;
+  CollatePlan one;
   one.levels = {{0, 0, {{'a', 10}, {'b', 20}, {'c', 30}}}};
   one.contractions = {{{'c', 'b'}, {{33}}}};
-  CollateSpec backward;
+  CollatePlan backward;
   backward.levels = {{kLevelBackward, 0, {{'a', 1}, {'b', 2}, {'c', 3}, {'d', 4}, {'e', 5}, {'f', 6}}}};
-  CollateSpec empty_position;
+  CollatePlan empty_position;
   empty_position.levels = {{0, 0, {{'a', 10}}}, {kLevelPosition, 0, {}}};
   std::vector<HLOCALE> h = this->OpenAll({
       this->LocaleFor(V, one), this->LocaleFor(V, backward), this->LocaleFor(V, empty_position),
-      this->LocaleFor(V, position_spec(kLevelPosition)),
-      this->LocaleFor(V, position_spec(kLevelPosition | kLevelBackward)), this->LocaleFor(V, this->Sample()),
+      this->LocaleFor(V, position_plan(kLevelPosition)),
+      this->LocaleFor(V, position_plan(kLevelPosition | kLevelBackward)), this->LocaleFor(V, this->Sample()),
   });
   const uint16_t U = kUnlimited;
   ExpectKey<V>(h[0], u"a-b", U, 100, {10, 20});
@@ -625,7 +625,7 @@ WeightRange RangeOf(Variant v, size_t level) {
 }
 
 struct Generated {
-  CollateSpec plan;
+  CollatePlan plan;
   std::vector<uint16_t> alphabet;
 };
 
@@ -663,7 +663,7 @@ Generated Generate(Variant v, std::mt19937& rng) {
   }
   size_t sequences = pick(6);
   for (size_t i = 0; i < sequences; ++i) {
-    ContractionSpec s;
+    ContractionPlan s;
     size_t chars = chance(0.3) ? 1 : 2 + pick(2);  // one character: an expansion
     for (size_t k = 0; k < chars; ++k) s.chars.push_back(g.alphabet[1 + pick(g.alphabet.size() - 1)]);
     size_t slots = 1 + pick(3);
@@ -778,7 +778,7 @@ TYPED_TEST(Collating, KeysOrderAsTheCompareDoes) {
   std::mt19937 rng(20240611u + static_cast<unsigned>(V));
   constexpr int kTables = 30;
   std::vector<Generated> tables;
-  std::vector<writer::LocaleSpec> locales;
+  std::vector<writer::LocalePlan> locales;
   for (int t = 0; t < kTables; ++t) {
     tables.push_back(Generate(V, rng));
     locales.push_back(this->LocaleFor(V, tables.back().plan));
@@ -792,7 +792,7 @@ TYPED_TEST(Collating, KeysOrderAsTheCompareDoesAfterLongCommonPrefixes) {
   std::mt19937 rng(77031u + static_cast<unsigned>(V));
   constexpr int kTables = 30;
   std::vector<Generated> tables;
-  std::vector<writer::LocaleSpec> locales;
+  std::vector<writer::LocalePlan> locales;
   for (int t = 0; t < kTables; ++t) {
     tables.push_back(Generate(V, rng));
     locales.push_back(this->LocaleFor(V, tables.back().plan));
@@ -807,11 +807,11 @@ TYPED_TEST(Collating, WhereKeysAndComparesPart) {
   using A = typename TestFixture::A;
   // A level-1 weight above the level-0 weights: "a" is a level-0 prefix of "ab" (compare -1),
   // but its key goes on with the level-1 weight 90 where "ab"'s has b's 20.
-  CollateSpec heavy;
+  CollatePlan heavy;
   heavy.levels = {{0, 0, {{'a', 10}, {'b', 20}}}, {0, 0, {{'a', 90}, {'b', 90}}}};
   // A backward level where the sequences differ in length although level 0 is equal: the
   // compare takes the end of "a" first (-2), the reversed key of "a-" starts with '-''s 1.
-  CollateSpec uneven;
+  CollatePlan uneven;
   uneven.levels = {{0, 0, {{'a', 10}}}, {kLevelBackward, 0, {{'a', 2}, {'-', 1}}}};
   std::vector<HLOCALE> h = this->OpenAll({this->LocaleFor(V, heavy), this->LocaleFor(V, uneven)});
   std::vector<uint16_t> k1, k2;

@@ -25,7 +25,7 @@ using test_support::LoadCategory;
 using test_support::RecordFor;
 using writer::BuildCollatePayload;
 using writer::CollatePayloadLayout;
-using writer::CollateSpec;
+using writer::CollatePlan;
 
 // Characters of the sample collation. "far" lies outside page 0 in the paged variants, and
 // "absent" in a page no level stores.
@@ -41,9 +41,9 @@ struct Chars {
 // Three levels (the second backward, the third a position level), the contractions "cha" and
 // "ch" on c, and far expanding to two weights.
 template <Variant V>
-CollateSpec SampleSpec() {
+CollatePlan SamplePlan() {
   using C = Chars<V>;
-  CollateSpec plan;
+  CollatePlan plan;
   plan.reserved = 0xBEEF;
   plan.first_char = 0x20;
   plan.last_char = C::kPaged ? 0x9FFF : 0xFE;
@@ -103,7 +103,7 @@ TYPED_TEST(CollateLoad, RoundTripKeepsHeaderWeightsAndGroups) {
   constexpr Variant V = TestFixture::V;
   using C = typename TestFixture::C;
   CollatePayloadLayout layout;
-  std::vector<uint8_t> payload = BuildCollatePayload(V, SampleSpec<V>(), &layout);
+  std::vector<uint8_t> payload = BuildCollatePayload(V, SamplePlan<V>(), &layout);
   ASSERT_FALSE(payload.empty());
   int32_t status = -1;
   CategoryPtr category = LoadCategory(kCollate, V, payload, &status);
@@ -190,7 +190,7 @@ TYPED_TEST(CollateLoad, RoundTripKeepsHeaderWeightsAndGroups) {
 
 TYPED_TEST(CollateLoad, LevelsWithoutContractionsNeedNoTable) {
   constexpr Variant V = TestFixture::V;
-  CollateSpec plan = SampleSpec<V>();
+  CollatePlan plan = SamplePlan<V>();
   plan.contractions.clear();
   int32_t status = -1;
   CategoryPtr category = LoadCategory(kCollate, V, BuildCollatePayload(V, plan), &status);
@@ -204,7 +204,7 @@ TYPED_TEST(CollateLoad, LevelsWithoutContractionsNeedNoTable) {
 // A payload without levels keeps the character compare, whatever range its header names.
 TYPED_TEST(CollateLoad, NoLevelsKeepsTheCharacterCompare) {
   constexpr Variant V = TestFixture::V;
-  CollateSpec plan;
+  CollatePlan plan;
   plan.first_char = 0x20;
   plan.last_char = 0x7E;
   std::vector<uint8_t> payload = BuildCollatePayload(V, plan);
@@ -228,7 +228,7 @@ TYPED_TEST(CollateLoad, NoLevelsKeepsTheCharacterCompare) {
 
 TYPED_TEST(CollateLoad, ModuleRecordWithEntriesIsRefused) {
   constexpr Variant V = TestFixture::V;
-  std::vector<uint8_t> payload = BuildCollatePayload(V, CollateSpec{});
+  std::vector<uint8_t> payload = BuildCollatePayload(V, CollatePlan{});
   Put16(payload, writer::kCollateTablesAt, 1);
   int32_t status = -1;
   CategoryPtr category = LoadCategory(kCollate, V, payload, &status);
@@ -239,7 +239,7 @@ TYPED_TEST(CollateLoad, ModuleRecordWithEntriesIsRefused) {
 // The flag byte of a file cannot make loaded tables look built in (they would never be freed).
 TYPED_TEST(CollateLoad, LoadedTablesAreOwnedWhateverTheRecordSays) {
   constexpr Variant V = TestFixture::V;
-  std::vector<uint8_t> payload = BuildCollatePayload(V, SampleSpec<V>());
+  std::vector<uint8_t> payload = BuildCollatePayload(V, SamplePlan<V>());
   QXCategoryRecord record = RecordFor(payload.size());
   record.builtinFlag = 1;
   int32_t status = -1;
@@ -250,8 +250,8 @@ TYPED_TEST(CollateLoad, LoadedTablesAreOwnedWhateverTheRecordSays) {
 
 TYPED_TEST(CollateLoad, SecondLoadReplacesTheFirst) {
   constexpr Variant V = TestFixture::V;
-  std::vector<uint8_t> first = BuildCollatePayload(V, SampleSpec<V>());
-  CollateSpec plan;
+  std::vector<uint8_t> first = BuildCollatePayload(V, SamplePlan<V>());
+  CollatePlan plan;
   plan.levels.resize(1);
   plan.levels[0].weights = {{'a', 7}};
   std::vector<uint8_t> second = BuildCollatePayload(V, plan);
@@ -323,7 +323,7 @@ const std::vector<Corruption>& Corruptions() {
 TYPED_TEST(CollateLoad, MalformedPayloadsAreRefusedAndLeaveTheBuiltinData) {
   constexpr Variant V = TestFixture::V;
   CollatePayloadLayout layout;
-  const std::vector<uint8_t> good = BuildCollatePayload(V, SampleSpec<V>(), &layout);
+  const std::vector<uint8_t> good = BuildCollatePayload(V, SamplePlan<V>(), &layout);
   ASSERT_FALSE(good.empty());
   for (const Corruption& row : Corruptions()) {
     if (row.paged_only && V == Variant::kNarrow) continue;
@@ -341,7 +341,7 @@ TYPED_TEST(CollateLoad, MalformedPayloadsAreRefusedAndLeaveTheBuiltinData) {
 // category read failure.
 TYPED_TEST(CollateLoad, EveryTruncationIsRefused) {
   constexpr Variant V = TestFixture::V;
-  const std::vector<uint8_t> payload = BuildCollatePayload(V, SampleSpec<V>());
+  const std::vector<uint8_t> payload = BuildCollatePayload(V, SamplePlan<V>());
   for (bool sized : {true, false}) {
     for (size_t length = 0; length < payload.size(); ++length) {
       SCOPED_TRACE(testing::Message() << "first " << length << " bytes, sized " << sized);
@@ -356,7 +356,7 @@ TYPED_TEST(CollateLoad, EveryTruncationIsRefused) {
 // Without levels only the module record's entry count is read after the header.
 TYPED_TEST(CollateLoad, TruncatedCharacterComparePayload) {
   constexpr Variant V = TestFixture::V;
-  const std::vector<uint8_t> payload = BuildCollatePayload(V, CollateSpec{});
+  const std::vector<uint8_t> payload = BuildCollatePayload(V, CollatePlan{});
   for (size_t length = 0; length <= payload.size(); ++length) {
     SCOPED_TRACE(testing::Message() << "first " << length << " bytes");
     int32_t status = -1;
@@ -368,7 +368,7 @@ TYPED_TEST(CollateLoad, TruncatedCharacterComparePayload) {
 
 TYPED_TEST(CollateLoad, AllocationFailuresGiveNoMemoryAndLeaveTheBuiltinData) {
   constexpr Variant V = TestFixture::V;
-  const std::vector<uint8_t> payload = BuildCollatePayload(V, SampleSpec<V>());
+  const std::vector<uint8_t> payload = BuildCollatePayload(V, SamplePlan<V>());
   int failures = 0;
   for (long allowed = 0;; ++allowed) {
     ASSERT_LT(allowed, 16) << "the load never succeeds";
@@ -400,20 +400,20 @@ class TablesThroughALibrary : public test_support::ClientTest {
 TEST_F(TablesThroughALibrary, OpenLoadsCollateCtypeAndSoundex) {
   for (Variant v : {Variant::kNarrow, Variant::kWide, Variant::kMulti}) {
     SCOPED_TRACE(test_support::VariantName(v));
-    CollateSpec collate;
+    CollatePlan collate;
     collate.levels.resize(2);
     collate.levels[0].weights = {{'a', 2}, {'b', 1}};
     collate.contractions = {{{'c', 'h'}, {{3}}}};
-    writer::CtypeSpec ctype;
+    writer::CtypePlan ctype;
     ctype.class_names = {"alpha"};
     ctype.class_values = {{'a', 1}};
     ctype.translations = {{"toupper", {{'a', 'A'}}, {}}};
-    writer::SoundexSpec soundex{{{'b', 1}}};
-    writer::LocaleSpec locale = test_support::Locale("xx_XX.TEST", v);
+    writer::SoundexPlan soundex{{{'b', 1}}};
+    writer::LocalePlan locale = test_support::Locale("xx_XX.TEST", v);
     locale.categories[kCollate] = {{"xx_XX.TEST", "tables", 1, 0, BuildCollatePayload(v, collate)}};
     locale.categories[kCtype] = {{"xx_XX.TEST", "classes", 1, 0, writer::BuildCtypePayload(v, ctype)}};
     locale.categories[kSoundex] = {{"xx_XX.TEST", "codes", 1, 0, writer::BuildSoundexPayload(v, soundex)}};
-    writer::LibrarySpec library;
+    writer::LibraryPlan library;
     library.locales.push_back(locale);
     std::string path = dir_.Write("tables.qxl", writer::BuildLibrary(library));
     ASSERT_EQ(QX_SetLocaleLibrary(path.c_str(), 1), QXERR_OK);
@@ -440,36 +440,36 @@ TEST_F(TablesThroughALibrary, OpenLoadsCollateCtypeAndSoundex) {
   }
 }
 
-TEST(CollatePayload, UnstorableSpecsGiveNothing) {
+TEST(CollatePayload, UnstorablePlansGiveNothing) {
   struct Row {
     const char* what;
     Variant variant;
-    std::function<void(CollateSpec&)> change;
+    std::function<void(CollatePlan&)> change;
   };
   const Row rows[] = {
-      {"nine levels", Variant::kWide, [](CollateSpec& s) { s.levels.resize(9); }},
-      {"contractions without levels", Variant::kWide, [](CollateSpec& s) { s.contractions = {{{'a'}, {}}}; }},
-      {"weight with bit 15", Variant::kWide, [](CollateSpec& s) { s.levels = {{0, 0, {{'a', 0x8000}}}}; }},
-      {"Narrow character above 0xFF", Variant::kNarrow, [](CollateSpec& s) { s.levels = {{0, 0, {{0x100, 1}}}}; }},
-      {"Narrow weight above 0xFF", Variant::kNarrow, [](CollateSpec& s) { s.levels = {{0, 0, {{'a', 0x100}}}}; }},
-      {"sequence without characters", Variant::kWide, [](CollateSpec& s) {
+      {"nine levels", Variant::kWide, [](CollatePlan& s) { s.levels.resize(9); }},
+      {"contractions without levels", Variant::kWide, [](CollatePlan& s) { s.contractions = {{{'a'}, {}}}; }},
+      {"weight with bit 15", Variant::kWide, [](CollatePlan& s) { s.levels = {{0, 0, {{'a', 0x8000}}}}; }},
+      {"Narrow character above 0xFF", Variant::kNarrow, [](CollatePlan& s) { s.levels = {{0, 0, {{0x100, 1}}}}; }},
+      {"Narrow weight above 0xFF", Variant::kNarrow, [](CollatePlan& s) { s.levels = {{0, 0, {{'a', 0x100}}}}; }},
+      {"sequence without characters", Variant::kWide, [](CollatePlan& s) {
          s.levels.resize(1);
          s.contractions = {{{}, {{1}}}};
        }},
-      {"more weight levels than levels", Variant::kWide, [](CollateSpec& s) {
+      {"more weight levels than levels", Variant::kWide, [](CollatePlan& s) {
          s.levels.resize(1);
          s.contractions = {{{'a', 'b'}, {{1}, {2}}}};
        }},
       // 3 levels of 255 weight slots make 1534-byte Wide records: 22 groups of two records pass
       // 65535 bytes.
-      {"contraction table above 65535 bytes", Variant::kWide, [](CollateSpec& s) {
+      {"contraction table above 65535 bytes", Variant::kWide, [](CollatePlan& s) {
          s.levels.resize(3);
          for (uint16_t ch = 0x100; ch < 0x116; ++ch) s.contractions.push_back({{ch}, {std::vector<uint16_t>(255, 1)}});
        }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    CollateSpec plan;
+    CollatePlan plan;
     row.change(plan);
     EXPECT_TRUE(BuildCollatePayload(row.variant, plan).empty());
   }

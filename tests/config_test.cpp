@@ -84,9 +84,9 @@ class ConfigTest : public ::testing::Test {
 
   // A library of one locale; version {2, 0} makes a file the reader refuses.
   std::string WriteLibrary(const std::string& name, std::array<uint8_t, 4> version = {2, 1, 7, 9}) {
-    writer::LibrarySpec library;
+    writer::LibraryPlan library;
     library.version = version;
-    writer::LocaleSpec locale;
+    writer::LocalePlan locale;
     locale.entry_name = "en_US.DOS437";
     locale.description = "test locale";
     library.locales.push_back(locale);

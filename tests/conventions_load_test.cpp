@@ -22,8 +22,8 @@ using test_support::RecordFor;
 using test_support::SlotString;
 using writer::BuildMonetaryPayload;
 using writer::BuildNumericPayload;
-using writer::MonetarySpec;
-using writer::NumericSpec;
+using writer::MonetaryPlan;
+using writer::NumericPlan;
 using writer::SlotText;
 
 struct LayoutRow {
@@ -34,7 +34,7 @@ struct LayoutRow {
 };
 
 TEST(ConventionsPayloadLayout, FieldsSitAtTheirOffsets) {
-  NumericSpec numeric;
+  NumericPlan numeric;
   numeric.decimal_point = "d";
   numeric.thousands_separator = "t";
   numeric.grouping = "g";
@@ -43,7 +43,7 @@ TEST(ConventionsPayloadLayout, FieldsSitAtTheirOffsets) {
   const LayoutRow numeric_rows[] = {{"decimal point", 0, 0, 'd'},   {"thousands separator", 2, 4, 't'},
                                     {"grouping", 4, 8, 'g'},        {"exponent", 14, 18, 'e'},
                                     {"list separator", 19, 28, 'l'}};
-  MonetarySpec monetary;
+  MonetaryPlan monetary;
   monetary.international_currency_symbol = "i";
   monetary.currency_symbol = "c";
   monetary.monetary_decimal_point = "d";
@@ -90,10 +90,10 @@ TEST(ConventionsPayloadLayout, FieldsSitAtTheirOffsets) {
 }
 
 TEST(ConventionsPayloadLayout, DefaultsAreTheBuiltinValues) {
-  std::vector<uint8_t> n = BuildNumericPayload(Variant::kNarrow, NumericSpec{});
+  std::vector<uint8_t> n = BuildNumericPayload(Variant::kNarrow, NumericPlan{});
   EXPECT_EQ(n[0], '.');
   EXPECT_EQ(n[14], 'E');
-  std::vector<uint8_t> m = BuildMonetaryPayload(Variant::kWide, MonetarySpec{});
+  std::vector<uint8_t> m = BuildMonetaryPayload(Variant::kWide, MonetaryPlan{});
   for (size_t i = 0; i < 58; ++i) EXPECT_EQ(m[i], 0) << "byte " << i;
   for (size_t i = 58; i < 66; ++i) EXPECT_EQ(m[i], 255) << "byte " << i;
 }
@@ -120,7 +120,7 @@ TYPED_TEST_SUITE(ConventionsLoad, AllVariants);
 
 TYPED_TEST(ConventionsLoad, NumericRoundTrip) {
   constexpr Variant V = TestFixture::V;
-  NumericSpec plan;
+  NumericPlan plan;
   plan.decimal_point = ",";
   plan.thousands_separator = TestFixture::Local("\xA0", u"\u00A0", "\x81\x44");
   plan.grouping = "\x03\x02";
@@ -143,7 +143,7 @@ TYPED_TEST(ConventionsLoad, NumericRoundTrip) {
 
 TYPED_TEST(ConventionsLoad, NumericEmptyDecimalPointAndExponentGetDefaults) {
   constexpr Variant V = TestFixture::V;
-  NumericSpec plan;
+  NumericPlan plan;
   plan.decimal_point = "";
   plan.exponent_character = "";
   plan.thousands_separator = "";
@@ -158,7 +158,7 @@ TYPED_TEST(ConventionsLoad, NumericEmptyDecimalPointAndExponentGetDefaults) {
 
 TYPED_TEST(ConventionsLoad, MonetaryRoundTrip) {
   constexpr Variant V = TestFixture::V;
-  MonetarySpec plan;
+  MonetaryPlan plan;
   plan.international_currency_symbol = std::string(SlotUnits<V>(5) - 1, 'I');  // fills its slot
   plan.currency_symbol = TestFixture::Local("\x80", u"\u20AC", "\x81\x8F");
   plan.monetary_decimal_point = ",";
@@ -205,7 +205,7 @@ TYPED_TEST(ConventionsLoad, UnterminatedSlotsAreTerminatedInPlace) {
   const char16_t a = V == Variant::kWide ? u'\u4141' : u'A';
   auto full = [&](size_t narrow_bytes) { return std::u16string(SlotUnits<V>(narrow_bytes) - 1, a); };
   {
-    std::vector<uint8_t> payload(BuildNumericPayload(V, NumericSpec{}).size(), 'A');
+    std::vector<uint8_t> payload(BuildNumericPayload(V, NumericPlan{}).size(), 'A');
     int32_t status = -1;
     CategoryPtr category = LoadCategory(kNumeric, V, payload, &status);
     ASSERT_EQ(status, QXERR_OK);
@@ -217,7 +217,7 @@ TYPED_TEST(ConventionsLoad, UnterminatedSlotsAreTerminatedInPlace) {
     EXPECT_EQ(SlotString(d.list_separator), full(5));
   }
   {
-    std::vector<uint8_t> payload(BuildMonetaryPayload(V, MonetarySpec{}).size(), 'A');
+    std::vector<uint8_t> payload(BuildMonetaryPayload(V, MonetaryPlan{}).size(), 'A');
     int32_t status = -1;
     CategoryPtr category = LoadCategory(kMonetary, V, payload, &status);
     ASSERT_EQ(status, QXERR_OK);
@@ -240,8 +240,8 @@ TYPED_TEST(ConventionsLoad, TruncationAtEveryLengthLeavesTheBuiltinBlock) {
     int index;
     std::vector<uint8_t> payload;
     size_t block_size;
-  } kinds[] = {{kNumeric, BuildNumericPayload(V, NumericSpec{",", ".", "\x03", "e", ";"}), sizeof(NumericData<V>)},
-               {kMonetary, BuildMonetaryPayload(V, MonetarySpec{"EUR", "E", ",", ".", "\x03", "+", "-", 2, 2}),
+  } kinds[] = {{kNumeric, BuildNumericPayload(V, NumericPlan{",", ".", "\x03", "e", ";"}), sizeof(NumericData<V>)},
+               {kMonetary, BuildMonetaryPayload(V, MonetaryPlan{"EUR", "E", ",", ".", "\x03", "+", "-", 2, 2}),
                 sizeof(MonetaryData<V>)}};
   for (const Kind& kind : kinds) {
     CategoryPtr builtin(CreateBuiltinCategory(kind.index, V));

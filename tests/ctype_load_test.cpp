@@ -24,9 +24,9 @@ using test_support::RecordFor;
 using writer::BuildCtypePayload;
 using writer::ClassValueOf;
 using writer::CtypePayloadLayout;
-using writer::CtypeSpec;
-using writer::SequenceSpec;
-using writer::TranslationSpec;
+using writer::CtypePlan;
+using writer::SequencePlan;
+using writer::TranslationPlan;
 
 TEST(ClassValues, BitCounterRules) {
   struct Row {
@@ -67,9 +67,9 @@ std::array<uint8_t, 13> AuxRecord(uint8_t seed) {
 // Three translations: the case pair (toupper with two sequences) and "fold", whose sequences
 // are given out of order so the builder must group them.
 template <Variant V>
-CtypeSpec SampleSpec() {
+CtypePlan SamplePlan() {
   using C = Chars<V>;
-  CtypeSpec plan;
+  CtypePlan plan;
   plan.class_names = kClassNames;
   auto value = [](std::initializer_list<const char*> names) {
     uint32_t v = 0;
@@ -81,11 +81,11 @@ CtypeSpec SampleSpec() {
                        {'5', value({"digit", "xdigit"})},
                        {C::far_lower, value({"alpha", "kana", "ideo"})}};
   plan.aux_records = {AuxRecord(1), AuxRecord(100)};
-  TranslationSpec upper{"toupper", {{'a', 'A'}, {'b', 'B'}, {C::far_lower, C::far_upper}}, {}};
+  TranslationPlan upper{"toupper", {{'a', 'A'}, {'b', 'B'}, {C::far_lower, C::far_upper}}, {}};
   upper.sequences = {{{C::sharp_s}, {'S', 'S'}}};
   if (C::kPaged) upper.sequences.push_back({{0x8140}, {'F', 'F', 'F', 'F'}});
-  TranslationSpec lower{"tolower", {{'A', 'a'}, {C::far_upper, C::far_lower}}, {}};
-  TranslationSpec fold{"fold", {{'x', 'y'}}, {}};
+  TranslationPlan lower{"tolower", {{'A', 'a'}, {C::far_upper, C::far_lower}}, {}};
+  TranslationPlan fold{"fold", {{'x', 'y'}}, {}};
   fold.sequences = {{{'c', 'h'}, {'x'}}, {{'a', 'e'}, {0xE6}}, {{'c'}, {'k'}}, {{'q', 'u', 'e'}, {}}};
   plan.translations = {upper, lower, fold};
   return plan;
@@ -134,7 +134,7 @@ TYPED_TEST_SUITE(CtypeLoad, AllVariants);
 TYPED_TEST(CtypeLoad, RoundTripKeepsClassesAuxRecordsAndTranslations) {
   constexpr Variant V = TestFixture::V;
   using C = typename TestFixture::C;
-  std::vector<uint8_t> payload = BuildCtypePayload(V, SampleSpec<V>());
+  std::vector<uint8_t> payload = BuildCtypePayload(V, SamplePlan<V>());
   ASSERT_FALSE(payload.empty());
   int32_t status = -1;
   CategoryPtr category = LoadCategory(kCtype, V, payload, &status);
@@ -245,7 +245,7 @@ TYPED_TEST(CtypeLoad, CaseTranslationsAreFoundByExactName) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.names.size() << " translations");
-    CtypeSpec plan;
+    CtypePlan plan;
     for (const std::string& name : row.names) plan.translations.push_back({name, {{'a', 'b'}}, {}});
     int32_t status = -1;
     CategoryPtr category = LoadCategory(kCtype, V, BuildCtypePayload(V, plan), &status);
@@ -265,7 +265,7 @@ TYPED_TEST(CtypeLoad, CaseTranslationsAreFoundByExactName) {
 // The named classes end at the first empty name, and a name that fills its slot is cut.
 TYPED_TEST(CtypeLoad, ClassListEndsAtTheFirstEmptyName) {
   constexpr Variant V = TestFixture::V;
-  std::vector<uint8_t> payload = BuildCtypePayload(V, SampleSpec<V>());
+  std::vector<uint8_t> payload = BuildCtypePayload(V, SamplePlan<V>());
   std::memset(payload.data(), 'x', 16);
   payload[3 * 16] = 0;
   int32_t status = -1;
@@ -281,7 +281,7 @@ TYPED_TEST(CtypeLoad, ClassListEndsAtTheFirstEmptyName) {
 
 TYPED_TEST(CtypeLoad, NoTranslationsAndNoAuxRecords) {
   constexpr Variant V = TestFixture::V;
-  CtypeSpec plan;
+  CtypePlan plan;
   plan.class_values = {{'a', 1}};
   int32_t status = -1;
   CategoryPtr category = LoadCategory(kCtype, V, BuildCtypePayload(V, plan), &status);
@@ -298,7 +298,7 @@ TYPED_TEST(CtypeLoad, NoTranslationsAndNoAuxRecords) {
 
 TYPED_TEST(CtypeLoad, LoadedTablesAreOwnedWhateverTheRecordSays) {
   constexpr Variant V = TestFixture::V;
-  std::vector<uint8_t> payload = BuildCtypePayload(V, SampleSpec<V>());
+  std::vector<uint8_t> payload = BuildCtypePayload(V, SamplePlan<V>());
   QXCategoryRecord record = RecordFor(payload.size());
   record.builtinFlag = 1;
   int32_t status = -1;
@@ -309,8 +309,8 @@ TYPED_TEST(CtypeLoad, LoadedTablesAreOwnedWhateverTheRecordSays) {
 
 TYPED_TEST(CtypeLoad, SecondLoadReplacesTheFirst) {
   constexpr Variant V = TestFixture::V;
-  std::vector<uint8_t> first = BuildCtypePayload(V, SampleSpec<V>());
-  CtypeSpec plan;
+  std::vector<uint8_t> first = BuildCtypePayload(V, SamplePlan<V>());
+  CtypePlan plan;
   plan.class_names = {"only"};
   std::vector<uint8_t> second = BuildCtypePayload(V, plan);
   int32_t status = -1;
@@ -377,7 +377,7 @@ const std::vector<Corruption>& Corruptions() {
 TYPED_TEST(CtypeLoad, MalformedPayloadsAreRefusedAndLeaveTheBuiltinData) {
   constexpr Variant V = TestFixture::V;
   CtypePayloadLayout layout;
-  const std::vector<uint8_t> good = BuildCtypePayload(V, SampleSpec<V>(), &layout);
+  const std::vector<uint8_t> good = BuildCtypePayload(V, SamplePlan<V>(), &layout);
   ASSERT_FALSE(good.empty());
   for (const Corruption& row : Corruptions()) {
     if (row.paged_only && V == Variant::kNarrow) continue;
@@ -393,7 +393,7 @@ TYPED_TEST(CtypeLoad, MalformedPayloadsAreRefusedAndLeaveTheBuiltinData) {
 
 TYPED_TEST(CtypeLoad, EveryTruncationIsRefused) {
   constexpr Variant V = TestFixture::V;
-  const std::vector<uint8_t> payload = BuildCtypePayload(V, SampleSpec<V>());
+  const std::vector<uint8_t> payload = BuildCtypePayload(V, SamplePlan<V>());
   for (bool sized : {true, false}) {
     for (size_t length = 0; length < payload.size(); ++length) {
       SCOPED_TRACE(testing::Message() << "first " << length << " bytes, sized " << sized);
@@ -407,7 +407,7 @@ TYPED_TEST(CtypeLoad, EveryTruncationIsRefused) {
 
 TYPED_TEST(CtypeLoad, AllocationFailuresGiveNoMemoryAndLeaveTheBuiltinData) {
   constexpr Variant V = TestFixture::V;
-  const std::vector<uint8_t> payload = BuildCtypePayload(V, SampleSpec<V>());
+  const std::vector<uint8_t> payload = BuildCtypePayload(V, SamplePlan<V>());
   int failures = 0;
   for (long allowed = 0;; ++allowed) {
     ASSERT_LT(allowed, 32) << "the load never succeeds";
@@ -430,35 +430,35 @@ TYPED_TEST(CtypeLoad, AllocationFailuresGiveNoMemoryAndLeaveTheBuiltinData) {
   EXPECT_GE(failures, V == Variant::kNarrow ? 1 : 4);
 }
 
-TEST(CtypePayload, UnstorableSpecsGiveNothing) {
+TEST(CtypePayload, UnstorablePlansGiveNothing) {
   struct Row {
     const char* what;
     Variant variant;
-    std::function<void(CtypeSpec&)> change;
+    std::function<void(CtypePlan&)> change;
   };
   const Row rows[] = {
-      {"33 classes", Variant::kNarrow, [](CtypeSpec& s) { s.class_names.assign(33, "c"); }},
-      {"empty class name", Variant::kNarrow, [](CtypeSpec& s) { s.class_names = {"a", "", "b"}; }},
-      {"class name of 16 characters", Variant::kWide, [](CtypeSpec& s) { s.class_names = {std::string(16, 'n')}; }},
-      {"nine translations", Variant::kWide, [](CtypeSpec& s) { s.translations.assign(9, {"t", {}, {}}); }},
-      {"Narrow class character above 0xFF", Variant::kNarrow, [](CtypeSpec& s) { s.class_values = {{0x100, 1}}; }},
-      {"63 class pages", Variant::kMulti, [](CtypeSpec& s) {
+      {"33 classes", Variant::kNarrow, [](CtypePlan& s) { s.class_names.assign(33, "c"); }},
+      {"empty class name", Variant::kNarrow, [](CtypePlan& s) { s.class_names = {"a", "", "b"}; }},
+      {"class name of 16 characters", Variant::kWide, [](CtypePlan& s) { s.class_names = {std::string(16, 'n')}; }},
+      {"nine translations", Variant::kWide, [](CtypePlan& s) { s.translations.assign(9, {"t", {}, {}}); }},
+      {"Narrow class character above 0xFF", Variant::kNarrow, [](CtypePlan& s) { s.class_values = {{0x100, 1}}; }},
+      {"63 class pages", Variant::kMulti, [](CtypePlan& s) {
          for (uint16_t page = 0; page < 63; ++page) s.class_values[static_cast<uint16_t>(page << 8)] = 1;
        }},
-      {"32768 auxiliary records", Variant::kNarrow, [](CtypeSpec& s) { s.aux_records.resize(32768); }},
-      {"sequence without a source", Variant::kNarrow, [](CtypeSpec& s) {
-         s.translations = {{"t", {}, {SequenceSpec{{}, {'a'}}}}};
+      {"32768 auxiliary records", Variant::kNarrow, [](CtypePlan& s) { s.aux_records.resize(32768); }},
+      {"sequence without a source", Variant::kNarrow, [](CtypePlan& s) {
+         s.translations = {{"t", {}, {SequencePlan{{}, {'a'}}}}};
        }},
-      {"Wide source of five characters", Variant::kWide, [](CtypeSpec& s) {
-         s.translations = {{"t", {}, {SequenceSpec{{'a', 'b', 'c', 'd', 'e'}, {}}}}};
+      {"Wide source of five characters", Variant::kWide, [](CtypePlan& s) {
+         s.translations = {{"t", {}, {SequencePlan{{'a', 'b', 'c', 'd', 'e'}, {}}}}};
        }},
-      {"Narrow target of nine characters", Variant::kNarrow, [](CtypeSpec& s) {
-         s.translations = {{"t", {}, {SequenceSpec{{'a'}, std::vector<uint16_t>(9, 'b')}}}};
+      {"Narrow target of nine characters", Variant::kNarrow, [](CtypePlan& s) {
+         s.translations = {{"t", {}, {SequencePlan{{'a'}, std::vector<uint16_t>(9, 'b')}}}};
        }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    CtypeSpec plan;
+    CtypePlan plan;
     row.change(plan);
     EXPECT_TRUE(BuildCtypePayload(row.variant, plan).empty());
   }

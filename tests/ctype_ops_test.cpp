@@ -21,9 +21,9 @@ namespace {
 
 using test_support::ClientTest;
 using test_support::TempDir;
-using writer::CtypeSpec;
-using writer::SequenceSpec;
-using writer::TranslationSpec;
+using writer::CtypePlan;
+using writer::SequencePlan;
+using writer::TranslationPlan;
 
 constexpr Variant kVariants[] = {Variant::kNarrow, Variant::kWide, Variant::kMulti};
 
@@ -426,13 +426,13 @@ std::vector<uint8_t> ShiftJisLeadBytes() {
 // "ee" becomes "E" before "e" becomes "3", q becomes four characters. Wide and Multibyte add
 // double-byte letters, one pair of which maps as a sequence, and w to a double-byte letter.
 // tolower is the reverse of the plain letters; "fold" has no sequences.
-CtypeSpec SampleSpec(Variant v) {
-  CtypeSpec plan;
+CtypePlan SamplePlan(Variant v) {
+  CtypePlan plan;
   plan.class_names = {"alpha", "digit", "lower", "upper", "xdigit", "cntrl", "punct",
                       "blank", "space", "print", "graph", "alnum",  "kana",  "ideo"};
   plan.class_values = {{'a', 0x80000004u}, {'A', 0x08}, {'1', 0x1000000}};
-  TranslationSpec upper{"toupper", {}, {}};
-  TranslationSpec lower{"tolower", {}, {}};
+  TranslationPlan upper{"toupper", {}, {}};
+  TranslationPlan lower{"tolower", {}, {}};
   for (uint16_t c = 'a'; c <= 'z'; ++c) {
     lower.entries[static_cast<uint16_t>(c - 'a' + 'A')] = c;
     if (c == 'c' || c == 'e' || c == 'q') continue;
@@ -453,13 +453,13 @@ CtypeSpec SampleSpec(Variant v) {
 
 class CtypeLibrary : public ClientTest {
  protected:
-  HLOCALE Open(Variant v, const CtypeSpec& plan, const std::string& name = "xx_XX.TEST") {
-    writer::LocaleSpec locale = test_support::Locale(name, v);
+  HLOCALE Open(Variant v, const CtypePlan& plan, const std::string& name = "xx_XX.TEST") {
+    writer::LocalePlan locale = test_support::Locale(name, v);
     if (v == Variant::kMulti) locale.lead_byte_map = ShiftJisLeadBytes();
     std::vector<uint8_t> payload = writer::BuildCtypePayload(v, plan);
     EXPECT_FALSE(payload.empty());
     locale.categories[kCtype] = {{name, "ctype for a test", 1, 0, payload}};
-    writer::LibrarySpec library;
+    writer::LibraryPlan library;
     library.locales.push_back(locale);
     std::string path = dir_.Write(name + "-" + VariantName(v) + ".qxl", writer::BuildLibrary(library));
     EXPECT_EQ(QX_SetLocaleLibrary(path.c_str(), 1), QXERR_OK);
@@ -483,7 +483,7 @@ class CtypeLibrary : public ClientTest {
 TEST_F(CtypeLibrary, NamedClassesAndReservedBit) {
   for (Variant v : kVariants) {
     SCOPED_TRACE(VariantName(v));
-    HLOCALE h = Open(v, SampleSpec(v));
+    HLOCALE h = Open(v, SamplePlan(v));
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(QX_GetClassCount(h), 14);
     struct Row {
@@ -526,7 +526,7 @@ TEST_F(CtypeLibrary, NamedClassesAndReservedBit) {
 TEST_F(CtypeLibrary, SingleCharactersNeverApplySequences) {
   for (Variant v : kVariants) {
     SCOPED_TRACE(VariantName(v));
-    HLOCALE h = Open(v, SampleSpec(v));
+    HLOCALE h = Open(v, SamplePlan(v));
     Ops ops(v);
     EXPECT_EQ(ops.ToUpper(h, kSharpS), kSharpS);  // entry 0xFFFF
     EXPECT_EQ(ops.ToUpper(h, 'e'), 'e');
@@ -564,7 +564,7 @@ TEST_F(CtypeLibrary, SequenceMappings) {
   };
   for (Variant v : kVariants) {
     Ops ops(v);
-    HLOCALE h = Open(v, SampleSpec(v));
+    HLOCALE h = Open(v, SamplePlan(v));
     for (const Row& row : rows) {
       SCOPED_TRACE(VariantName(v) + " " + row.in + " size " + std::to_string(row.size));
       std::string out;
@@ -593,7 +593,7 @@ TEST_F(CtypeLibrary, SequenceMappings) {
 // Double-byte characters of lead bytes 0x81..0x9F in Multibyte text; the same codes as single
 // units in Wide text.
 TEST_F(CtypeLibrary, DoubleByteCharacters) {
-  HLOCALE m = Open(Variant::kMulti, SampleSpec(Variant::kMulti));
+  HLOCALE m = Open(Variant::kMulti, SamplePlan(Variant::kMulti));
   ASSERT_NE(m, nullptr);
   Ops ops(Variant::kMulti);
   struct Row {
@@ -638,7 +638,7 @@ TEST_F(CtypeLibrary, DoubleByteCharacters) {
   std::string long_text = std::string(4094, 'a') + "\x82\x82" + "aa";
   EXPECT_EQ(ops.StrUpper(m, long_text), std::string(4094, 'A') + "\x82\x82" + "aa");
 
-  HLOCALE w = Open(Variant::kWide, SampleSpec(Variant::kWide), "xx_XX.WIDE");
+  HLOCALE w = Open(Variant::kWide, SamplePlan(Variant::kWide), "xx_XX.WIDE");
   ASSERT_NE(w, nullptr);
   const char16_t pair[] = {kWideA, kWideB, u'!', 0};
   char16_t wide_out[8] = {};
@@ -651,7 +651,7 @@ TEST_F(CtypeLibrary, DoubleByteCharacters) {
 
 // Without "toupper" the Ex forms copy, as StrCpy and StrnCpy would.
 TEST_F(CtypeLibrary, LocaleWithoutCaseTranslation) {
-  CtypeSpec plan;
+  CtypePlan plan;
   plan.translations = {{"fold", {{'a', 'b'}}, {}}};
   for (Variant v : kVariants) {
     SCOPED_TRACE(VariantName(v));
@@ -681,10 +681,10 @@ TEST_F(CtypeLibrary, ToolListsAndTranslates) {
 #ifndef QXW32_TOOL_PATH
   GTEST_SKIP() << "the tool is not built";
 #else
-  writer::LocaleSpec locale = test_support::Locale("xx_XX.TOOL", Variant::kNarrow);
+  writer::LocalePlan locale = test_support::Locale("xx_XX.TOOL", Variant::kNarrow);
   locale.categories[kCtype] = {
-      {"xx_XX.TOOL", "ctype", 1, 0, writer::BuildCtypePayload(Variant::kNarrow, SampleSpec(Variant::kNarrow))}};
-  writer::LibrarySpec library;
+      {"xx_XX.TOOL", "ctype", 1, 0, writer::BuildCtypePayload(Variant::kNarrow, SamplePlan(Variant::kNarrow))}};
+  writer::LibraryPlan library;
   library.locales.push_back(locale);
   std::string path = dir_.Write("tool.qxl", writer::BuildLibrary(library));
   std::string input = dir_.Write("input.txt", {'c', 'h', 'e', 'e', 's', 'e', '\n', 'x', '\n'});

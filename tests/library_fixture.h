@@ -39,9 +39,9 @@ class TempDir {
 };
 
 // A record whose payload is user-defined bytes: loads in every variant without tables.
-inline writer::CategoryRecordSpec UserdefRecord(const std::string& name, std::vector<uint8_t> payload,
+inline writer::CategoryRecordPlan UserdefRecord(const std::string& name, std::vector<uint8_t> payload,
                                                 uint8_t default_flag = 1) {
-  writer::CategoryRecordSpec record;
+  writer::CategoryRecordPlan record;
   record.name = name;
   record.description = "test userdef";
   record.default_flag = default_flag;
@@ -49,8 +49,8 @@ inline writer::CategoryRecordSpec UserdefRecord(const std::string& name, std::ve
   return record;
 }
 
-inline writer::LocaleSpec Locale(const std::string& entry, Variant variant = Variant::kNarrow) {
-  writer::LocaleSpec locale;
+inline writer::LocalePlan Locale(const std::string& entry, Variant variant = Variant::kNarrow) {
+  writer::LocalePlan locale;
   locale.entry_name = entry;
   locale.description = "test locale " + entry;
   locale.variant = variant;

@@ -17,7 +17,7 @@ using test_support::ClientTest;
 using test_support::Locale;
 using test_support::TempDir;
 using test_support::UserdefRecord;
-using writer::LibrarySpec;
+using writer::LibraryPlan;
 
 std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
@@ -31,9 +31,9 @@ std::string PayloadOf(HLOCALE h) {
 
 // One library of one locale whose userdef section holds three records: one without the default
 // flag, one with it, and one named with a modifier.
-LibrarySpec UsLibrary() {
-  LibrarySpec plan;
-  writer::LocaleSpec us = Locale("en_US.DOS437");
+LibraryPlan UsLibrary() {
+  LibraryPlan plan;
+  writer::LocalePlan us = Locale("en_US.DOS437");
   us.categories[kUserdef] = {UserdefRecord("en_US.DOS437@a", Bytes("A"), 0),
                              UserdefRecord("en_US.DOS437@b", Bytes("BB"), 1),
                              UserdefRecord("en_US.DOS437@vela!1", Bytes("VELA"), 0)};
@@ -43,7 +43,7 @@ LibrarySpec UsLibrary() {
 
 class LibraryOpen : public ClientTest {
  protected:
-  void AddLibrary(const LibrarySpec& plan, const std::string& name = "lib.qxl") {
+  void AddLibrary(const LibraryPlan& plan, const std::string& name = "lib.qxl") {
     std::string path = dir_.Write(name, writer::BuildLibrary(plan));
     ASSERT_EQ(QX_SetLocaleLibrary(path.c_str(), 1), QXERR_OK);
   }
@@ -125,8 +125,8 @@ TEST_F(LibraryOpen, OpensByLdidAndLanguageDriverName) {
 
 TEST_F(LibraryOpen, ALocaleOnlyInTheSecondLibraryIsReportedThere) {
   AddLibrary(UsLibrary(), "first.qxl");
-  LibrarySpec second;
-  writer::LocaleSpec fr = Locale("fr_FR.WIN1252", Variant::kWide);
+  LibraryPlan second;
+  writer::LocalePlan fr = Locale("fr_FR.WIN1252", Variant::kWide);
   fr.categories[kUserdef] = {UserdefRecord("fr_FR.WIN1252", Bytes("FR"))};
   second.locales.push_back(fr);
   std::string path = dir_.Write("second.qxl", writer::BuildLibrary(second));
@@ -210,11 +210,11 @@ TEST_F(LibraryOpen, UpdateReplacesCategoriesInPlace) {
 
 TEST(LibraryHeader, VersionAndEmptyDirectory) {
   TempDir dir;
-  LibrarySpec old = UsLibrary();
+  LibraryPlan old = UsLibrary();
   old.version = {2, 0, 0, 0};
   library_format::Header header;
   EXPECT_EQ(ReadLibraryHeader(dir.Write("old.qxl", writer::BuildLibrary(old)).c_str(), &header), QXERR_LIBRARY_VERSION);
-  LibrarySpec empty;
+  LibraryPlan empty;
   EXPECT_EQ(ReadLibraryHeader(dir.Write("empty.qxl", writer::BuildLibrary(empty)).c_str(), &header), QXERR_LOCALE_NOT_FOUND);
   EXPECT_EQ(ReadLibraryHeader(dir.File("missing.qxl").c_str(), &header), QXERR_LIBRARY_OPEN);
   EXPECT_EQ(ReadLibraryHeader(dir.Write("short.qxl", {2, 1}).c_str(), &header), QXERR_LIBRARY_READ);
@@ -295,7 +295,7 @@ namespace {
 
 TEST_F(LibraryOpen, ClientInfoReportsTheLibraries) {
   AddLibrary(UsLibrary());
-  LibrarySpec second;
+  LibraryPlan second;
   second.locales.push_back(Locale("fr_FR.WIN1252"));
   second.locales.push_back(Locale("de_DE.WIN1252"));
   std::string path = dir_.Write("second.qxl", writer::BuildLibrary(second));
@@ -312,8 +312,8 @@ TEST_F(LibraryOpen, ClientInfoReportsTheLibraries) {
 // The library compressed by the classic compressor opens the same locale with the same data.
 TEST_F(LibraryOpen, ACompressedLibraryOpensLikeThePlainOne) {
   ASSERT_EQ(std::system("command -v mscompress > /dev/null"), 0) << "mscompress is not installed: run `make deps`";
-  LibrarySpec plan = UsLibrary();
-  writer::LocaleSpec gb = Locale("en_GB.DOS437");
+  LibraryPlan plan = UsLibrary();
+  writer::LocalePlan gb = Locale("en_GB.DOS437");
   std::string repetitive;
   for (int i = 0; i < 2000; ++i) repetitive += "collate-" + std::to_string(i % 37) + ";";
   gb.categories[kUserdef] = {UserdefRecord("en_GB.DOS437", Bytes(repetitive))};

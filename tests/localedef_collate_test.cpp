@@ -45,7 +45,7 @@ constexpr int kFirstBodyLine = 4;
 
 struct Compiled {
   bool ok = false;
-  writer::CollateSpec spec;
+  writer::CollatePlan plan;
   std::vector<std::string> messages;
 };
 
@@ -71,7 +71,7 @@ class CollateCompilerTest : public test_support::ClientTest {
       EXPECT_NE(collate, nullptr);
       if (collate != nullptr) {
         TargetCharset target(charmap, variant);
-        compiled.ok = CompileCollate(*collate, target, diagnostics, &compiled.spec);
+        compiled.ok = CompileCollate(*collate, target, diagnostics, &compiled.plan);
       }
     }
     compiled.messages = diagnostics.messages();
@@ -86,15 +86,15 @@ class CollateCompilerTest : public test_support::ClientTest {
   }
 
   // Opens a Narrow locale holding only the compiled collation.
-  HLOCALE Open(const writer::CollateSpec& spec, const TargetCharset& target) {
+  HLOCALE Open(const writer::CollatePlan& plan, const TargetCharset& target) {
     std::string name = "cc_T" + std::to_string(serial_++) + ".TEST";
-    writer::LocaleSpec locale = test_support::Locale(name, target.variant());
+    writer::LocalePlan locale = test_support::Locale(name, target.variant());
     locale.defined_map = target.DefinedMap();
     locale.lead_byte_map = target.LeadByteMap();
-    std::vector<uint8_t> payload = writer::BuildCollatePayload(target.variant(), spec);
+    std::vector<uint8_t> payload = writer::BuildCollatePayload(target.variant(), plan);
     EXPECT_FALSE(payload.empty());
     locale.categories[kCollate] = {{name, "compiled collation", 1, 0, payload}};
-    writer::LibrarySpec library;
+    writer::LibraryPlan library;
     library.locales.push_back(locale);
     std::string path = dir_.Write(name + ".qxl", writer::BuildLibrary(library));
     EXPECT_EQ(QX_SetLocaleLibrary(path.c_str(), 1), QXERR_OK);
@@ -182,7 +182,7 @@ TEST_F(CollateCompilerTest, SmallSourcesOrderAsWritten) {
     Compiled compiled = CompileText(c.body);
     ASSERT_TRUE(compiled.ok) << Joined(compiled.messages);
     TargetCharset target(Latin1(), Variant::kNarrow);
-    HLOCALE h = Open(compiled.spec, target);
+    HLOCALE h = Open(compiled.plan, target);
     ASSERT_NE(h, nullptr);
     for (const auto& [s1, s2, expected] : c.compares) {
       SCOPED_TRACE(std::string(s1) + " : " + s2);
@@ -200,23 +200,23 @@ TEST_F(CollateCompilerTest, WeightsAreDenseAndTheTablesCoverTheCharacters) {
       "order_start forward;backward,position\n<U0063>\n<U0068> <U0068>;IGNORE\n<c-h>\n"
       "<U00E6> \"<U0063><U0068>\";<U00E6>\n<U0101>\norder_end\n");
   ASSERT_TRUE(compiled.ok) << Joined(compiled.messages);
-  const writer::CollateSpec& spec = compiled.spec;
-  ASSERT_EQ(spec.levels.size(), 2u);
-  EXPECT_EQ(spec.levels[0].flags, 0);
-  EXPECT_EQ(spec.levels[1].flags, 0x12);
+  const writer::CollatePlan& plan = compiled.plan;
+  ASSERT_EQ(plan.levels.size(), 2u);
+  EXPECT_EQ(plan.levels[0].flags, 0);
+  EXPECT_EQ(plan.levels[1].flags, 0x12);
   // Level 1 uses c, h, c-h (for æ's expansion too) and every unlisted character after them.
-  EXPECT_EQ(spec.levels[0].weights.at('c'), 1);
-  EXPECT_EQ(spec.levels[0].weights.at('h'), 2);
-  EXPECT_EQ(spec.levels[1].weights.count('h'), 0u);
-  EXPECT_EQ(spec.levels[0].weights.at(0x01), 4);
+  EXPECT_EQ(plan.levels[0].weights.at('c'), 1);
+  EXPECT_EQ(plan.levels[0].weights.at('h'), 2);
+  EXPECT_EQ(plan.levels[1].weights.count('h'), 0u);
+  EXPECT_EQ(plan.levels[0].weights.at(0x01), 4);
   // The contraction, then æ's expansion; the element with U+0101 is left out.
-  ASSERT_EQ(spec.contractions.size(), 2u);
-  EXPECT_EQ(spec.contractions[0].chars, (std::vector<uint16_t>{'c', 'h'}));
-  EXPECT_EQ(spec.contractions[0].weights[0], (std::vector<uint16_t>{3}));
-  EXPECT_EQ(spec.contractions[1].chars, (std::vector<uint16_t>{0xE6}));
-  EXPECT_EQ(spec.contractions[1].weights[0], (std::vector<uint16_t>{1, 2}));
-  EXPECT_EQ(spec.first_char, 0x01);
-  EXPECT_EQ(spec.last_char, 0xFF);
+  ASSERT_EQ(plan.contractions.size(), 2u);
+  EXPECT_EQ(plan.contractions[0].chars, (std::vector<uint16_t>{'c', 'h'}));
+  EXPECT_EQ(plan.contractions[0].weights[0], (std::vector<uint16_t>{3}));
+  EXPECT_EQ(plan.contractions[1].chars, (std::vector<uint16_t>{0xE6}));
+  EXPECT_EQ(plan.contractions[1].weights[0], (std::vector<uint16_t>{1, 2}));
+  EXPECT_EQ(plan.first_char, 0x01);
+  EXPECT_EQ(plan.last_char, 0xFF);
 }
 
 struct ErrorCase {
@@ -325,9 +325,9 @@ TEST(CollateWeightsTest, AnOverfullFirstLevelMergesIdeographsBeforeLetters) {
 }
 
 TEST(CollateBudgetTest, ExpansionsOfLowCodesFillWhatContractionsLeave) {
-  std::vector<writer::ContractionSpec> contractions;
+  std::vector<writer::ContractionPlan> contractions;
   for (uint16_t c = 0x61; c < 0x6B; ++c) contractions.push_back({{c, 0x68}, {{1}, {1}, {1}, {1}}});
-  std::vector<writer::ContractionSpec> expansions;
+  std::vector<writer::ContractionPlan> expansions;
   for (uint16_t c = 0x100; c < 0x100 + 5000; ++c) {
     size_t n = 2 + c % 3;
     expansions.push_back({{c}, {std::vector<uint16_t>(n, 7), {1}, {1}, {1}}});
@@ -343,7 +343,7 @@ TEST(CollateBudgetTest, ExpansionsOfLowCodesFillWhatContractionsLeave) {
   // lowest codes are kept; a group tries its longest sequence first.
   std::set<uint16_t> kept;
   for (size_t i = 0; i < fitted.kept.size(); ++i) {
-    const writer::ContractionSpec& c = fitted.kept[i];
+    const writer::ContractionPlan& c = fitted.kept[i];
     if (i > 0) {
       ASSERT_LE(fitted.kept[i - 1].chars[0], c.chars[0]);
       if (fitted.kept[i - 1].chars[0] == c.chars[0]) {
@@ -354,12 +354,12 @@ TEST(CollateBudgetTest, ExpansionsOfLowCodesFillWhatContractionsLeave) {
   }
   EXPECT_EQ(kept.count(0x62), 1u);
   size_t width = 0;
-  for (const writer::ContractionSpec& e : expansions) {
+  for (const writer::ContractionPlan& e : expansions) {
     if (kept.count(e.chars[0]) != 0) width = std::max(width, e.weights[0].size());
   }
   EXPECT_LT(width, 4u);
   bool dropped_one = false;
-  for (const writer::ContractionSpec& e : expansions) {
+  for (const writer::ContractionPlan& e : expansions) {
     if (e.chars[0] < 0x100) continue;
     bool short_enough = e.weights[0].size() <= width;
     bool is_kept = kept.count(e.chars[0]) != 0;
@@ -369,10 +369,10 @@ TEST(CollateBudgetTest, ExpansionsOfLowCodesFillWhatContractionsLeave) {
     if (short_enough && !is_kept) dropped_one = true;
   }
   EXPECT_TRUE(dropped_one);
-  writer::CollateSpec spec;
-  spec.levels.resize(4);
-  spec.contractions = fitted.kept;
-  EXPECT_FALSE(writer::BuildCollatePayload(Variant::kWide, spec).empty());
+  writer::CollatePlan plan;
+  plan.levels.resize(4);
+  plan.contractions = fitted.kept;
+  EXPECT_FALSE(writer::BuildCollatePayload(Variant::kWide, plan).empty());
 }
 
 // ---- The machine's locale sources against the C library's own compile of them ----
@@ -582,7 +582,7 @@ TEST_F(CollateCompilerTest, AgreesWithTheCLibraryOnWordPairs) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_TRUE(compiled.ok) << Joined(compiled.messages);
     TargetCharset target(charmap, Variant::kNarrow);
-    HLOCALE ours = Open(compiled.spec, target);
+    HLOCALE ours = Open(compiled.plan, target);
     ASSERT_NE(ours, nullptr);
 
     WordPairs pairs(charmap, c.letters, kSeed);
@@ -627,7 +627,7 @@ TEST_F(CollateCompilerTest, WideUnicodeCompileAgreesWithTheCLibrary) {
     Compiled compiled = Compile(reader, c.source, utf8, Variant::kWide);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_TRUE(compiled.ok) << Joined(compiled.messages);
-    HLOCALE ours = Open(compiled.spec, target);
+    HLOCALE ours = Open(compiled.plan, target);
     ASSERT_NE(ours, nullptr);
 
     WordPairs pairs(utf8, c.letters, kSeed);
@@ -659,7 +659,7 @@ TEST_F(CollateCompilerTest, MultibyteCompileAgreesWithTheCLibrary) {
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   ASSERT_TRUE(compiled.ok) << Joined(compiled.messages);
   TargetCharset target(euc, Variant::kMulti);
-  HLOCALE ours = Open(compiled.spec, target);
+  HLOCALE ours = Open(compiled.plan, target);
   ASSERT_NE(ours, nullptr);
 
   WordPairs pairs(euc, "あいうえおかがきぎアイウエオカガキギ日本語漢字東京", kSeed);

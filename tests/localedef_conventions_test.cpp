@@ -34,8 +34,8 @@ constexpr int kBodyLine = 4;  // after comment_char, escape_char and the categor
 
 struct Result {
   bool ok = false;
-  writer::NumericSpec numeric;
-  writer::MonetarySpec monetary;
+  writer::NumericPlan numeric;
+  writer::MonetaryPlan monetary;
   Diagnostics diagnostics;
   std::string path;
 
@@ -151,7 +151,7 @@ TEST(MonetaryCompiler, FieldsAndWhatTheTargetLacks) {
   TempDir dir;
   Result latin1 = CompileInline(dir, "LC_MONETARY", kMonetarySource, "ISO-8859-1");
   ASSERT_TRUE(latin1.ok) << latin1.All();
-  const writer::MonetarySpec& m = latin1.monetary;
+  const writer::MonetaryPlan& m = latin1.monetary;
   EXPECT_EQ(m.international_currency_symbol.Bytes(), "EUR ");
   // No euro sign in Latin-1: the international symbol stands in, without its space.
   EXPECT_EQ(m.currency_symbol.Bytes(), "EUR");
@@ -249,11 +249,11 @@ class ConventionsAgainstGlibc : public test_support::ClientTest {
     Result r;
     CompileSource(MachineSources(), source, charmap, variant, &r);
     EXPECT_TRUE(r.ok) << r.All();
-    writer::LocaleSpec locale = test_support::Locale(name, variant);
+    writer::LocalePlan locale = test_support::Locale(name, variant);
     locale.categories[kNumeric] = {{name, "numeric of " + source, 1, 0, writer::BuildNumericPayload(variant, r.numeric)}};
     locale.categories[kMonetary] = {
         {name, "monetary of " + source, 1, 0, writer::BuildMonetaryPayload(variant, r.monetary)}};
-    writer::LibrarySpec library;
+    writer::LibraryPlan library;
     library.locales.push_back(locale);
     std::string path = dir_.Write(name + ".qxl", writer::BuildLibrary(library));
     EXPECT_EQ(QX_SetLocaleLibrary(path.c_str(), 1), QXERR_OK);

@@ -38,24 +38,24 @@ constexpr int kBodyLine = 4;
 struct CtypeResult {
   bool ok = false;
   bool read = false;
-  writer::CtypeSpec spec;
+  writer::CtypePlan plan;
   Diagnostics diagnostics;
   std::string path;
 
   bool InClass(const std::string& name, uint16_t code) const {
-    uint32_t mask = writer::ClassValueOf(spec.class_names, name);
-    auto it = spec.class_values.find(code);
-    return mask != 0 && it != spec.class_values.end() && (it->second & mask & 0x7FFFFFFFu) != 0;
+    uint32_t mask = writer::ClassValueOf(plan.class_names, name);
+    auto it = plan.class_values.find(code);
+    return mask != 0 && it != plan.class_values.end() && (it->second & mask & 0x7FFFFFFFu) != 0;
   }
-  const writer::TranslationSpec* Translation(const std::string& name) const {
-    for (const auto& t : spec.translations) {
+  const writer::TranslationPlan* Translation(const std::string& name) const {
+    for (const auto& t : plan.translations) {
       if (t.name == name) return &t;
     }
     return nullptr;
   }
   // The mapped code, or the code itself when the translation leaves it unchanged.
   uint16_t Map(const std::string& name, uint16_t code) const {
-    const writer::TranslationSpec* t = Translation(name);
+    const writer::TranslationPlan* t = Translation(name);
     if (t == nullptr) return 0;
     auto it = t->entries.find(code);
     return it != t->entries.end() ? it->second : code;
@@ -74,9 +74,9 @@ struct CtypeResult {
 
 // Reads the named category of a source (a file in the machine's search path, or a path) and
 // compiles it for the charmap and variant.
-template <class Spec, class Compile>
+template <class Plan, class Compile>
 bool CompileCategory(SourceReader& reader, const std::string& source_path, const char* category,
-                     const std::string& charmap_name, Variant variant, Diagnostics& diagnostics, Spec* spec,
+                     const std::string& charmap_name, Variant variant, Diagnostics& diagnostics, Plan* plan,
                      Compile compile) {
   Charmap charmap;
   if (!charmap.Load(charmap_name, diagnostics)) return false;
@@ -86,7 +86,7 @@ bool CompileCategory(SourceReader& reader, const std::string& source_path, const
   CategorySource empty;
   empty.name = category;
   TargetCharset target(charmap, variant);
-  return compile(found != nullptr ? *found : empty, target, diagnostics, spec);
+  return compile(found != nullptr ? *found : empty, target, diagnostics, plan);
 }
 
 // One reader for the machine's sources, so that i18n and the collation template they copy are
@@ -102,7 +102,7 @@ CtypeResult CompileInline(const TempDir& dir, const std::string& body, const std
   result.path = dir.File("xx_XX");
   std::ofstream(result.path) << kPreamble << body << "END LC_CTYPE\n";
   SourceReader reader({dir.File("")});
-  result.ok = CompileCategory(reader, result.path, "LC_CTYPE", charmap, variant, result.diagnostics, &result.spec,
+  result.ok = CompileCategory(reader, result.path, "LC_CTYPE", charmap, variant, result.diagnostics, &result.plan,
                               CompileCtype);
   return result;
 }
@@ -113,14 +113,14 @@ TEST(CtypeCompiler, ClassLayoutGivesTheLibrarysBits) {
   ASSERT_TRUE(r.ok) << r.AllMessages();
   const std::vector<std::string> expected = {"space", "digit", "lower", "upper", "xdigit", "cntrl",
                                              "punct", "blank", "print", "alnum", "alpha",  "graph"};
-  EXPECT_EQ(r.spec.class_names, expected);
-  EXPECT_EQ(writer::ClassValueOf(r.spec.class_names, "space"), kClassSpace);
-  EXPECT_EQ(writer::ClassValueOf(r.spec.class_names, "upper"), kClassUpper);
-  EXPECT_EQ(writer::ClassValueOf(r.spec.class_names, "blank"), kClassBlank);
-  EXPECT_EQ(writer::ClassValueOf(r.spec.class_names, "alpha"), 0x40Cu);
+  EXPECT_EQ(r.plan.class_names, expected);
+  EXPECT_EQ(writer::ClassValueOf(r.plan.class_names, "space"), kClassSpace);
+  EXPECT_EQ(writer::ClassValueOf(r.plan.class_names, "upper"), kClassUpper);
+  EXPECT_EQ(writer::ClassValueOf(r.plan.class_names, "blank"), kClassBlank);
+  EXPECT_EQ(writer::ClassValueOf(r.plan.class_names, "alpha"), 0x40Cu);
   // The characters carry their classes' own bits only: a lower-case letter must not test as
   // upper case through the alpha value's borrowed bits.
-  EXPECT_EQ(r.spec.class_values.at('a'), kClassLower | 0x100u | 0x200u | 0x400u | 0x800u);
+  EXPECT_EQ(r.plan.class_values.at('a'), kClassLower | 0x100u | 0x200u | 0x400u | 0x800u);
 }
 
 TEST(CtypeCompiler, NamedClassesFollowTheStandardOnes) {
@@ -132,12 +132,12 @@ TEST(CtypeCompiler, NamedClassesFollowTheStandardOnes) {
                                 "odd <U0061>..(2)..<U0067>\n"
                                 "dotted <U0069>;<U006A>\n");
   ASSERT_TRUE(r.ok) << r.AllMessages();
-  ASSERT_EQ(r.spec.class_names.size(), 15u);
-  EXPECT_EQ(r.spec.class_names[11], "vowels");
-  EXPECT_EQ(r.spec.class_names[12], "graph");
-  EXPECT_EQ(r.spec.class_names[13], "odd");
-  EXPECT_EQ(writer::ClassValueOf(r.spec.class_names, "graph"), 0x145Eu);
-  EXPECT_EQ(writer::ClassValueOf(r.spec.class_names, "odd"), 0x1000000u);
+  ASSERT_EQ(r.plan.class_names.size(), 15u);
+  EXPECT_EQ(r.plan.class_names[11], "vowels");
+  EXPECT_EQ(r.plan.class_names[12], "graph");
+  EXPECT_EQ(r.plan.class_names[13], "odd");
+  EXPECT_EQ(writer::ClassValueOf(r.plan.class_names, "graph"), 0x145Eu);
+  EXPECT_EQ(writer::ClassValueOf(r.plan.class_names, "odd"), 0x1000000u);
   struct Row {
     const char* name;
     char ch;
@@ -185,18 +185,18 @@ TEST(CtypeCompiler, TranslationsOverrideAndOrder) {
                                 "swap (<U0078>,<U0079>);(<U0079>,<U0078>)\n"
                                 "toupper (<U0069>,<U00DD>);(<U00E9>,<U00E9>)\n");
   ASSERT_TRUE(r.ok) << r.AllMessages();
-  ASSERT_EQ(r.spec.translations.size(), 4u);
-  EXPECT_EQ(r.spec.translations[0].name, "toupper");
-  EXPECT_EQ(r.spec.translations[1].name, "tolower");
-  EXPECT_EQ(r.spec.translations[2].name, "totitle");
-  EXPECT_EQ(r.spec.translations[3].name, "swap");
+  ASSERT_EQ(r.plan.translations.size(), 4u);
+  EXPECT_EQ(r.plan.translations[0].name, "toupper");
+  EXPECT_EQ(r.plan.translations[1].name, "tolower");
+  EXPECT_EQ(r.plan.translations[2].name, "totitle");
+  EXPECT_EQ(r.plan.translations[3].name, "swap");
   EXPECT_EQ(r.Map("toupper", 'a'), 'A');
   EXPECT_EQ(r.Map("toupper", 'i'), 0xDD);                        // the later pair wins, as tr_TR's over i18n's
   EXPECT_EQ(r.Translation("toupper")->entries.count(0xE9), 0u);  // and an identity pair removes one
   EXPECT_EQ(r.Map("totitle", 'a'), 'A');
   EXPECT_EQ(r.Map("swap", 'x'), 'y');
   EXPECT_EQ(r.Map("swap", 'y'), 'x');
-  EXPECT_FALSE(writer::BuildCtypePayload(Variant::kNarrow, r.spec).empty());
+  EXPECT_FALSE(writer::BuildCtypePayload(Variant::kNarrow, r.plan).empty());
 }
 
 TEST(CtypeCompiler, CharactersOutsideTheTargetAreDropped) {
@@ -207,7 +207,7 @@ TEST(CtypeCompiler, CharactersOutsideTheTargetAreDropped) {
                                 "tolower (<U0178>,<U00FF>)\n");
   ASSERT_TRUE(r.ok) << r.AllMessages();
   EXPECT_TRUE(r.InClass("upper", 'A'));
-  for (const auto& [code, value] : r.spec.class_values) EXPECT_LE(code, 0xFF);
+  for (const auto& [code, value] : r.plan.class_values) EXPECT_LE(code, 0xFF);
   EXPECT_EQ(r.Map("toupper", 0xFF), 0xFF);  // y with diaeresis has no capital in Latin-1
   EXPECT_EQ(r.Map("toupper", 'b'), 'B');
   EXPECT_EQ(r.Translation("toupper")->entries.size(), 1u);
@@ -265,13 +265,13 @@ TEST(CtypeCompiler, LimitsOnNamesAndCounts) {
   for (int i = 0; i < 8; ++i) body += "map \"m" + std::to_string(i) + "\"; (<U0061>,<U0041>)\n";
   CtypeResult r = CompileInline(dir, body);
   ASSERT_TRUE(r.ok) << r.AllMessages();
-  EXPECT_EQ(r.spec.class_names.size(), 20u);  // 12 standard and 8 named: bits 24..30 are the last
-  EXPECT_EQ(r.spec.class_names.back(), "c7");
+  EXPECT_EQ(r.plan.class_names.size(), 20u);  // 12 standard and 8 named: bits 24..30 are the last
+  EXPECT_EQ(r.plan.class_names.back(), "c7");
   EXPECT_EQ(r.CountMessages("class 'c8' left out"), 1u) << r.AllMessages();
   EXPECT_EQ(r.CountMessages("'a_name_of_sixteen' is not 1 to 15"), 1u) << r.AllMessages();
-  EXPECT_EQ(r.spec.translations.size(), 8u);
+  EXPECT_EQ(r.plan.translations.size(), 8u);
   EXPECT_EQ(r.CountMessages("map 'm6' left out"), 1u) << r.AllMessages();
-  EXPECT_FALSE(writer::BuildCtypePayload(Variant::kNarrow, r.spec).empty());
+  EXPECT_FALSE(writer::BuildCtypePayload(Variant::kNarrow, r.plan).empty());
 }
 
 TEST(CtypeCompiler, EmptyCategoryGivesThePosixClasses) {
@@ -310,20 +310,20 @@ TEST(CtypeCompiler, PagedTargets) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.source) + "." + row.charmap);
     Diagnostics diagnostics;
-    writer::CtypeSpec spec;
-    ASSERT_TRUE(CompileCategory(MachineSources(), row.source, "LC_CTYPE", row.charmap, row.variant, diagnostics, &spec,
+    writer::CtypePlan plan;
+    ASSERT_TRUE(CompileCategory(MachineSources(), row.source, "LC_CTYPE", row.charmap, row.variant, diagnostics, &plan,
                                 CompileCtype));
     std::set<int> pages;
-    for (const auto& [code, value] : spec.class_values) pages.insert(code >> 8);
+    for (const auto& [code, value] : plan.class_values) pages.insert(code >> 8);
     EXPECT_LE(pages.size(), 62u);
     EXPECT_EQ(*pages.begin(), 0);
     bool warned = false;
     for (const std::string& m : diagnostics.messages())
       warned = warned || m.find("at most 62 pages") != std::string::npos;
     EXPECT_EQ(warned, row.cut);
-    EXPECT_EQ(spec.class_names[11], "combining");
+    EXPECT_EQ(plan.class_names[11], "combining");
     CtypeResult r;
-    r.spec = spec;
+    r.plan = plan;
     EXPECT_TRUE(r.InClass("alpha", row.hiragana_a));
     // Wide keeps pages 0x00..0x3D of i18n: the full-width forms of page 0xFF lose their classes
     // but keep their case pairs, which have no page limit.
@@ -333,7 +333,7 @@ TEST(CtypeCompiler, PagedTargets) {
     EXPECT_EQ(r.Map("toupper", row.fullwidth_a), row.fullwidth_A);
     EXPECT_EQ(r.Map("tolower", row.fullwidth_A), row.fullwidth_a);
     EXPECT_EQ(r.Map("toupper", 'q'), 'Q');
-    EXPECT_FALSE(writer::BuildCtypePayload(row.variant, spec).empty());
+    EXPECT_FALSE(writer::BuildCtypePayload(row.variant, plan).empty());
   }
 }
 
@@ -343,16 +343,16 @@ class CtypeAgainstGlibc : public test_support::ClientTest {
  protected:
   HLOCALE OpenOurs(const std::string& source, const std::string& charmap, const std::string& name) {
     Diagnostics diagnostics;
-    writer::CtypeSpec spec;
-    bool ok = CompileCategory(MachineSources(), source, "LC_CTYPE", charmap, Variant::kNarrow, diagnostics, &spec,
+    writer::CtypePlan plan;
+    bool ok = CompileCategory(MachineSources(), source, "LC_CTYPE", charmap, Variant::kNarrow, diagnostics, &plan,
                               CompileCtype);
     EXPECT_TRUE(ok);
     for (const std::string& m : diagnostics.messages()) EXPECT_EQ(m.find("error"), std::string::npos) << m;
-    std::vector<uint8_t> payload = writer::BuildCtypePayload(Variant::kNarrow, spec);
+    std::vector<uint8_t> payload = writer::BuildCtypePayload(Variant::kNarrow, plan);
     EXPECT_FALSE(payload.empty());
-    writer::LocaleSpec locale = test_support::Locale(name, Variant::kNarrow);
+    writer::LocalePlan locale = test_support::Locale(name, Variant::kNarrow);
     locale.categories[kCtype] = {{name, "ctype compiled from " + source, 1, 0, payload}};
-    writer::LibrarySpec library;
+    writer::LibraryPlan library;
     library.locales.push_back(locale);
     std::string path = dir_.Write(name + ".qxl", writer::BuildLibrary(library));
     EXPECT_EQ(QX_SetLocaleLibrary(path.c_str(), 1), QXERR_OK);
@@ -442,23 +442,23 @@ TEST(MessagesCompiler, AnswerLettersAndName) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.source) + "." + row.charmap);
     Diagnostics diagnostics;
-    writer::MessagesSpec spec;
+    writer::MessagesPlan plan;
     ASSERT_TRUE(CompileCategory(MachineSources(), row.source, "LC_MESSAGES", row.charmap, row.variant, diagnostics,
-                                &spec, CompileMessages));
+                                &plan, CompileMessages));
     if (row.variant == Variant::kWide) {
       writer::SlotText yes(row.yes), no(row.no);
-      EXPECT_EQ(spec.yes_characters.Units(), yes.Units());
-      EXPECT_EQ(spec.no_characters.Units(), no.Units());
-      EXPECT_EQ(spec.message_name.Units(), std::u16string(row.source, row.source + 5));
+      EXPECT_EQ(plan.yes_characters.Units(), yes.Units());
+      EXPECT_EQ(plan.no_characters.Units(), no.Units());
+      EXPECT_EQ(plan.message_name.Units(), std::u16string(row.source, row.source + 5));
     } else {
-      EXPECT_EQ(spec.yes_characters.Bytes(), row.yes);
-      EXPECT_EQ(spec.no_characters.Bytes(), row.no);
-      EXPECT_EQ(spec.message_name.Bytes(), row.source);
+      EXPECT_EQ(plan.yes_characters.Bytes(), row.yes);
+      EXPECT_EQ(plan.no_characters.Bytes(), row.no);
+      EXPECT_EQ(plan.message_name.Bytes(), row.source);
     }
     size_t yesstr_warnings = 0;
     for (const std::string& m : diagnostics.messages()) yesstr_warnings += m.find("'yesstr'") != std::string::npos;
     EXPECT_EQ(yesstr_warnings, 1u);
-    EXPECT_FALSE(writer::BuildMessagesPayload(row.variant, spec).empty());
+    EXPECT_FALSE(writer::BuildMessagesPayload(row.variant, plan).empty());
   }
 }
 
@@ -485,14 +485,14 @@ TEST(MessagesCompiler, BracketExpressions) {
     std::string path = dir.File("xx_XX");
     std::ofstream(path) << "comment_char %\nescape_char /\nLC_MESSAGES\n" << row.body << "END LC_MESSAGES\n";
     Diagnostics diagnostics;
-    writer::MessagesSpec spec;
+    writer::MessagesPlan plan;
     SourceReader reader({dir.File("")});
-    bool ok = CompileCategory(reader, path, "LC_MESSAGES", "ISO-8859-1", Variant::kNarrow, diagnostics, &spec,
+    bool ok = CompileCategory(reader, path, "LC_MESSAGES", "ISO-8859-1", Variant::kNarrow, diagnostics, &plan,
                               CompileMessages);
     EXPECT_EQ(ok, row.ok);
-    EXPECT_EQ(spec.yes_characters.Bytes(), row.yes);
-    EXPECT_EQ(spec.no_characters.Bytes(), "nN");
-    EXPECT_EQ(spec.message_name.Bytes(), "xx_XX");
+    EXPECT_EQ(plan.yes_characters.Bytes(), row.yes);
+    EXPECT_EQ(plan.no_characters.Bytes(), "nN");
+    EXPECT_EQ(plan.message_name.Bytes(), "xx_XX");
   }
 }
 

@@ -73,7 +73,7 @@ TEST(LocaledefCompiler, EveryCategoryUnderTheBaseAndEachModifiedName) {
   LocaleBuild build{"de_DE", "IBM850", "de_DE.DOS850", {"de_DE.DOS850@norix!16"}, Variant::kNarrow};
   localedef::LocaleCompiler compiler;
   Diagnostics diagnostics;
-  writer::LocaleSpec locale;
+  writer::LocalePlan locale;
   ASSERT_TRUE(compiler.Compile(build, diagnostics, &locale));
   EXPECT_EQ(locale.entry_name, "de_DE.DOS850");
   for (int index = 0; index < kCategoryCount; ++index) {
@@ -98,7 +98,7 @@ TEST(LocaledefCompiler, NamesThatDoNotFitTheirFieldsAreRefused) {
   for (const LocaleBuild& build : kCases) {
     SCOPED_TRACE(build.base_name);
     Diagnostics diagnostics;
-    writer::LocaleSpec locale;
+    writer::LocalePlan locale;
     EXPECT_FALSE(compiler.Compile(build, diagnostics, &locale));
     EXPECT_TRUE(diagnostics.failed());
   }
@@ -113,7 +113,7 @@ TEST(LocaledefCompiler, MissingSourceOrCharmapFails) {
   for (const LocaleBuild& build : kCases) {
     SCOPED_TRACE(build.source + " " + build.charmap);
     Diagnostics diagnostics;
-    writer::LocaleSpec locale;
+    writer::LocalePlan locale;
     EXPECT_FALSE(compiler.Compile(build, diagnostics, &locale));
     EXPECT_TRUE(diagnostics.failed());
   }

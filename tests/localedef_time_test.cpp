@@ -154,7 +154,7 @@ constexpr const char kCompleteNames[] =
 
 struct TimeResult {
   bool ok = false;
-  writer::TimeSpec spec;
+  writer::TimePlan plan;
   Diagnostics diagnostics;
   std::string path;
 
@@ -184,7 +184,7 @@ void CompileSource(SourceReader& reader, const std::string& source, const std::s
   const CategorySource* time = locale.Find("LC_TIME");
   ASSERT_NE(time, nullptr);
   TargetCharset target(charmap, variant);
-  result->ok = CompileTime(*time, target, result->diagnostics, &result->spec);
+  result->ok = CompileTime(*time, target, result->diagnostics, &result->plan);
 }
 
 TimeResult CompileInline(const TempDir& dir, const std::string& body, const std::string& charmap = "ISO-8859-1",
@@ -212,21 +212,21 @@ TEST(TimeCompiler, NamesAndFormats) {
                                         "t_fmt \"%T\"\n"
                                         "t_fmt_ampm \"\"\n");
   ASSERT_TRUE(r.ok) << r.All();
-  EXPECT_EQ(r.spec.abbreviated_day_names[0].Bytes(), "So");
-  EXPECT_EQ(r.spec.day_names[6].Bytes(), "Samstag");
-  EXPECT_EQ(r.spec.abbreviated_month_names[2].Bytes(), "M\xE4r");
-  EXPECT_EQ(r.spec.month_names[11].Bytes(), "Dezember");
-  EXPECT_EQ(r.spec.am_string.Bytes(), "vorm.");
-  EXPECT_EQ(r.spec.pm_string.Bytes(), "nachm.");
-  EXPECT_EQ(r.spec.date_time_format.Bytes(), "%a %+e %b %Y, %+_H:%M");
-  EXPECT_EQ(r.spec.date_format.Bytes(), "%d.%m.%Y");
-  EXPECT_EQ(r.spec.short_date_format.Bytes(), "%d.%m.%Y");
-  EXPECT_EQ(r.spec.time_format.Bytes(), "%T");
+  EXPECT_EQ(r.plan.abbreviated_day_names[0].Bytes(), "So");
+  EXPECT_EQ(r.plan.day_names[6].Bytes(), "Samstag");
+  EXPECT_EQ(r.plan.abbreviated_month_names[2].Bytes(), "M\xE4r");
+  EXPECT_EQ(r.plan.month_names[11].Bytes(), "Dezember");
+  EXPECT_EQ(r.plan.am_string.Bytes(), "vorm.");
+  EXPECT_EQ(r.plan.pm_string.Bytes(), "nachm.");
+  EXPECT_EQ(r.plan.date_time_format.Bytes(), "%a %+e %b %Y, %+_H:%M");
+  EXPECT_EQ(r.plan.date_format.Bytes(), "%d.%m.%Y");
+  EXPECT_EQ(r.plan.short_date_format.Bytes(), "%d.%m.%Y");
+  EXPECT_EQ(r.plan.time_format.Bytes(), "%T");
   // strftime's %r falls back on the POSIX format when t_fmt_ampm is empty; so does the library.
-  EXPECT_EQ(r.spec.twelve_hour_time_format.Bytes(), "%I:%M:%S %p");
-  EXPECT_TRUE(r.spec.eras.empty());
-  EXPECT_TRUE(r.spec.alt_digits.empty());
-  EXPECT_EQ(r.spec.era_years_from_january, 0);
+  EXPECT_EQ(r.plan.twelve_hour_time_format.Bytes(), "%I:%M:%S %p");
+  EXPECT_TRUE(r.plan.eras.empty());
+  EXPECT_TRUE(r.plan.alt_digits.empty());
+  EXPECT_EQ(r.plan.era_years_from_january, 0);
   EXPECT_EQ(r.diagnostics.messages().size(), 0u) << r.All();
 }
 
@@ -241,8 +241,8 @@ TEST(TimeCompiler, WhatHasNoPlaceIsNamedOnce) {
                                         "alt_mon \"a\";\"b\";\"c\";\"d\";\"e\";\"f\";\"g\";\"h\";\"i\";\"j\";\"k\";\"l\"\n"
                                         "mystery \"x\"\n");
   ASSERT_TRUE(r.ok) << r.All();
-  EXPECT_EQ(r.spec.date_format.Bytes(), "%Y-%m-%d ");
-  EXPECT_EQ(r.spec.month_names[0].Bytes(), "Januar");
+  EXPECT_EQ(r.plan.date_format.Bytes(), "%Y-%m-%d ");
+  EXPECT_EQ(r.plan.month_names[0].Bytes(), "Januar");
   EXPECT_EQ(r.Count("'%z' has no equivalent"), 1u) << r.All();
   EXPECT_EQ(r.Count("'date_fmt' has no place"), 1u);
   EXPECT_EQ(r.Count("'week' has no place"), 1u);
@@ -292,18 +292,18 @@ TEST(TimeCompiler, TextIsFittedToItsSlot) {
                                         "day \"" + long_name + "\";\"M\";\"D\";\"M\";\"D\";\"F\";\"S\"\n" +
                                         "d_t_fmt \"%A, %d. %B %Y um %H:%M:%S Uhr\"\n");
   ASSERT_TRUE(r.ok) << r.All();
-  EXPECT_EQ(r.spec.day_names[0].Bytes(), std::string(31, 'x'));
+  EXPECT_EQ(r.plan.day_names[0].Bytes(), std::string(31, 'x'));
   EXPECT_EQ(r.Count("'day' text"), 1u) << r.All();
   // "%A, %d. %B %Y um %H:%M:%S Uhr" is 29 characters; translated the same, it fits whole.
-  EXPECT_EQ(r.spec.date_time_format.Bytes(), "%A, %d. %B %Y um %H:%M:%S Uhr");
-  EXPECT_EQ(r.spec.am_string.Bytes(), "AM");
+  EXPECT_EQ(r.plan.date_time_format.Bytes(), "%A, %d. %B %Y um %H:%M:%S Uhr");
+  EXPECT_EQ(r.plan.am_string.Bytes(), "AM");
   EXPECT_EQ(r.Count("LC_TIME: characters ISO-8859-1 lacks are left out (the first: <U20AC> in 'am_pm')"), 1u)
       << r.All();
 
   TimeResult cut = CompileInline(dir, std::string(kCompleteNames) + "d_t_fmt \"xy%A, der %d. %B %Y, um %H:%M:%S\"\n");
   ASSERT_TRUE(cut.ok) << cut.All();
   // 31 characters would end in the '%' of "%S".
-  EXPECT_EQ(cut.spec.date_time_format.Bytes(), "xy%A, der %d. %B %Y, um %H:%M:");
+  EXPECT_EQ(cut.plan.date_time_format.Bytes(), "xy%A, der %d. %B %Y, um %H:%M:");
   EXPECT_EQ(cut.Count("'d_t_fmt' format"), 1u) << cut.All();
 
   // A Multibyte slot holds whole double-byte characters only: 15 of them in 31 bytes.
@@ -315,7 +315,7 @@ TEST(TimeCompiler, TextIsFittedToItsSlot) {
   ASSERT_TRUE(multi.ok) << multi.All();
   std::string expected;
   for (int i = 0; i < 15; ++i) expected += "\xC6\xFC";
-  EXPECT_EQ(multi.spec.abbreviated_day_names[0].Bytes(), expected);
+  EXPECT_EQ(multi.plan.abbreviated_day_names[0].Bytes(), expected);
 }
 
 TEST(TimeCompiler, FormatsThatExpandThemselvesAreCut) {
@@ -325,17 +325,17 @@ TEST(TimeCompiler, FormatsThatExpandThemselvesAreCut) {
                                         "t_fmt \"%c\"\n"
                                         "t_fmt_ampm \"%r!\"\n");
   ASSERT_TRUE(r.ok) << r.All();
-  EXPECT_EQ(r.spec.date_time_format.Bytes(), "%x ");
-  EXPECT_EQ(r.spec.time_format.Bytes(), "%c");
-  EXPECT_EQ(r.spec.twelve_hour_time_format.Bytes(), "!");
+  EXPECT_EQ(r.plan.date_time_format.Bytes(), "%x ");
+  EXPECT_EQ(r.plan.time_format.Bytes(), "%c");
+  EXPECT_EQ(r.plan.twelve_hour_time_format.Bytes(), "!");
   EXPECT_EQ(r.Count("'%X' in 'd_t_fmt' leads back to itself"), 1u) << r.All();
   EXPECT_EQ(r.Count("'%r' in 't_fmt_ampm' leads back to itself"), 1u) << r.All();
 
   // A source format that reaches itself through a built-in one.
   TimeResult builtin = CompileInline(dir, std::string(kCompleteNames) + "t_fmt \"%c\"\n");
   ASSERT_TRUE(builtin.ok);
-  EXPECT_EQ(builtin.spec.time_format.Bytes(), "");
-  EXPECT_EQ(builtin.spec.date_time_format.Bytes(), "%a %b %d %X %Z %Y");
+  EXPECT_EQ(builtin.plan.time_format.Bytes(), "");
+  EXPECT_EQ(builtin.plan.date_time_format.Bytes(), "%a %b %d %X %Z %Y");
 }
 
 TEST(TimeCompiler, ErasOfSmallSources) {
@@ -350,8 +350,8 @@ TEST(TimeCompiler, ErasOfSmallSources) {
                                         "    \"+:1:-0100//01//01:1988//12//31:P:%EC%Ey\";/\n"
                                         "    \"+:1:-0101//12//31:-*:B:%EC%Ey\"\n");
   ASSERT_TRUE(r.ok) << r.All();
-  ASSERT_EQ(r.spec.eras.size(), 3u) << r.All();
-  const writer::EraSpec& reiwa = r.spec.eras[0];
+  ASSERT_EQ(r.plan.eras.size(), 3u) << r.All();
+  const writer::EraPlan& reiwa = r.plan.eras[0];
   EXPECT_EQ(reiwa.name.Bytes(), "R");
   EXPECT_EQ(reiwa.second_name.Bytes(), "R");
   EXPECT_EQ(reiwa.start_year, 2019);
@@ -362,19 +362,19 @@ TEST(TimeCompiler, ErasOfSmallSources) {
   EXPECT_EQ(reiwa.end_day, 31);
   // 1990 is not H's second year (the numbers jump), so the two parts stay apart, the later
   // one begun three years early so that 1990 counts as its fourth.
-  EXPECT_EQ(r.spec.eras[1].name.Bytes(), "H");
-  EXPECT_EQ(r.spec.eras[1].start_year, 1987);
-  EXPECT_EQ(r.spec.eras[1].start_month, 3);
-  EXPECT_EQ(r.spec.eras[1].end_year, 2019);
-  EXPECT_EQ(r.spec.eras[2].start_year, 1989);
-  EXPECT_EQ(r.spec.eras[2].end_year, 1990);
-  EXPECT_EQ(r.spec.eras[2].end_month, 2);
-  EXPECT_EQ(r.spec.eras[2].end_day, 28);
-  EXPECT_EQ(r.spec.era_years_from_january, 1);
-  EXPECT_EQ(r.spec.before_eras_label.Bytes(), "B");
-  EXPECT_EQ(r.spec.era_year_format.Bytes(), "%EC%Ey");
+  EXPECT_EQ(r.plan.eras[1].name.Bytes(), "H");
+  EXPECT_EQ(r.plan.eras[1].start_year, 1987);
+  EXPECT_EQ(r.plan.eras[1].start_month, 3);
+  EXPECT_EQ(r.plan.eras[1].end_year, 2019);
+  EXPECT_EQ(r.plan.eras[2].start_year, 1989);
+  EXPECT_EQ(r.plan.eras[2].end_year, 1990);
+  EXPECT_EQ(r.plan.eras[2].end_month, 2);
+  EXPECT_EQ(r.plan.eras[2].end_day, 28);
+  EXPECT_EQ(r.plan.era_years_from_january, 1);
+  EXPECT_EQ(r.plan.before_eras_label.Bytes(), "B");
+  EXPECT_EQ(r.plan.era_year_format.Bytes(), "%EC%Ey");
   // Without era_d_fmt, %Ex shows d_fmt as strftime does.
-  EXPECT_EQ(r.spec.era_date_format.Bytes(), "%d.%m.%Y");
+  EXPECT_EQ(r.plan.era_date_format.Bytes(), "%d.%m.%Y");
   EXPECT_EQ(r.Count("era 'D' counts its years back in time, which the library does not, left out"), 1u) << r.All();
   EXPECT_EQ(r.Count("era 'P' begins on -100/01/01"), 1u) << r.All();
   EXPECT_EQ(r.Count("era 'H' begins with its year 4"), 1u) << r.All();
@@ -399,10 +399,10 @@ TEST(TimeCompiler, JapaneseErasAndDigits) {
       {"\xCC\xC0\xBC\xA3", 1868, 1, 1, 1912, 7, 29},         // Meiji: from 1873 as its sixth year
       {"\xC0\xBE\xCE\xF1", 1, 1, 1, 1872, 12, 31},           // the Western years
   };
-  ASSERT_EQ(r.spec.eras.size(), std::size(rows)) << r.All();
+  ASSERT_EQ(r.plan.eras.size(), std::size(rows)) << r.All();
   for (size_t i = 0; i < std::size(rows); ++i) {
     SCOPED_TRACE(i);
-    const writer::EraSpec& era = r.spec.eras[i];
+    const writer::EraPlan& era = r.plan.eras[i];
     EXPECT_EQ(era.name.Bytes(), rows[i].name);
     EXPECT_EQ(era.start_year, rows[i].start_year);
     EXPECT_EQ(era.start_month, rows[i].start_month);
@@ -411,16 +411,16 @@ TEST(TimeCompiler, JapaneseErasAndDigits) {
     EXPECT_EQ(era.end_month, rows[i].end_month);
     EXPECT_EQ(era.end_day, rows[i].end_day);
   }
-  EXPECT_EQ(r.spec.era_years_from_january, 1);
-  EXPECT_EQ(r.spec.before_eras_label.Bytes(), "\xB5\xAA\xB8\xB5\xC1\xB0");  // BC
-  EXPECT_EQ(r.spec.era_year_format.Bytes(), "%EC%Ey\xC7\xAF");
-  EXPECT_EQ(r.spec.era_date_format.Bytes(), "%EY%m\xB7\xEE%d\xC6\xFC");
+  EXPECT_EQ(r.plan.era_years_from_january, 1);
+  EXPECT_EQ(r.plan.before_eras_label.Bytes(), "\xB5\xAA\xB8\xB5\xC1\xB0");  // BC
+  EXPECT_EQ(r.plan.era_year_format.Bytes(), "%EC%Ey\xC7\xAF");
+  EXPECT_EQ(r.plan.era_date_format.Bytes(), "%EY%m\xB7\xEE%d\xC6\xFC");
   // The first years' own format ("gannen") has no place.
   EXPECT_EQ(r.Count("eras with year formats of their own"), 1u) << r.All();
-  ASSERT_EQ(r.spec.alt_digits.size(), 100u);
-  EXPECT_EQ(r.spec.alt_digits[0].Bytes(), "\xA1\xBB");
-  EXPECT_EQ(r.spec.alt_digits[10].Bytes(), "\xBD\xBD");
-  EXPECT_EQ(r.spec.alt_digits[99].Bytes(), "\xB6\xE5\xBD\xBD\xB6\xE5");
+  ASSERT_EQ(r.plan.alt_digits.size(), 100u);
+  EXPECT_EQ(r.plan.alt_digits[0].Bytes(), "\xA1\xBB");
+  EXPECT_EQ(r.plan.alt_digits[10].Bytes(), "\xBD\xBD");
+  EXPECT_EQ(r.plan.alt_digits[99].Bytes(), "\xB6\xE5\xBD\xBD\xB6\xE5");
   EXPECT_EQ(r.diagnostics.error_count(), 0u);
 }
 
@@ -428,16 +428,16 @@ TEST(TimeCompiler, ErasOtherCalendarsCannotKeep) {
   // Taiwan: the years before 1912 count backwards and become the label of dates before the eras.
   TimeResult tw = CompileMachine("zh_TW", "UTF-8", Variant::kWide);
   ASSERT_TRUE(tw.ok) << tw.All();
-  ASSERT_EQ(tw.spec.eras.size(), 1u);
-  EXPECT_EQ(tw.spec.eras[0].name.Units(), u"\u6C11\u570B");
-  EXPECT_EQ(tw.spec.eras[0].start_year, 1912);
-  EXPECT_EQ(tw.spec.eras[0].start_month, 1);
-  EXPECT_EQ(tw.spec.before_eras_label.Units(), u"\u6C11\u524D");
+  ASSERT_EQ(tw.plan.eras.size(), 1u);
+  EXPECT_EQ(tw.plan.eras[0].name.Units(), u"\u6C11\u570B");
+  EXPECT_EQ(tw.plan.eras[0].start_year, 1912);
+  EXPECT_EQ(tw.plan.eras[0].start_month, 1);
+  EXPECT_EQ(tw.plan.before_eras_label.Units(), u"\u6C11\u524D");
   // Thailand: the Buddhist era begins in 543 BC, before any year the library holds.
   TimeResult th = CompileMachine("th_TH", "TIS-620", Variant::kNarrow);
   ASSERT_TRUE(th.ok) << th.All();
-  EXPECT_TRUE(th.spec.eras.empty());
-  EXPECT_EQ(th.spec.era_years_from_january, 0);
+  EXPECT_TRUE(th.plan.eras.empty());
+  EXPECT_EQ(th.plan.era_years_from_january, 0);
   EXPECT_EQ(th.Count("which the library cannot hold, left out"), 1u) << th.All();
 }
 
@@ -447,13 +447,13 @@ TEST(TimeCompiler, AlternativeDigits) {
   for (int i = 1; i < 102; ++i) many += ";\"" + std::to_string(i) + "\"";
   TimeResult r = CompileInline(dir, std::string(kCompleteNames) + many + "\n");
   ASSERT_TRUE(r.ok) << r.All();
-  ASSERT_EQ(r.spec.alt_digits.size(), 100u);
-  EXPECT_EQ(r.spec.alt_digits[99].Bytes(), "99");
+  ASSERT_EQ(r.plan.alt_digits.size(), 100u);
+  EXPECT_EQ(r.plan.alt_digits[99].Bytes(), "99");
   EXPECT_EQ(r.Count("'alt_digits' has 102 entries"), 1u) << r.All();
   // An entry the target cannot hold at all would end the list there.
   TimeResult gap = CompileInline(dir, std::string(kCompleteNames) + "alt_digits \"0\";\"<U4E00>\";\"2\"\n");
   ASSERT_TRUE(gap.ok);
-  EXPECT_EQ(gap.spec.alt_digits.size(), 1u);
+  EXPECT_EQ(gap.plan.alt_digits.size(), 1u);
   EXPECT_EQ(gap.Count("'alt_digits' entry 1 is empty"), 1u) << gap.All();
 }
 
@@ -468,9 +468,9 @@ class TimeAgainstGlibc : public test_support::ClientTest {
   HLOCALE OpenOurs(const std::string& source, const std::string& charmap, Variant variant, const std::string& name) {
     TimeResult r = CompileMachine(source, charmap, variant);
     EXPECT_TRUE(r.ok) << r.All();
-    writer::LocaleSpec locale = test_support::Locale(name, variant);
-    locale.categories[kTime] = {{name, "time compiled from " + source, 1, 0, writer::BuildTimePayload(variant, r.spec)}};
-    writer::LibrarySpec library;
+    writer::LocalePlan locale = test_support::Locale(name, variant);
+    locale.categories[kTime] = {{name, "time compiled from " + source, 1, 0, writer::BuildTimePayload(variant, r.plan)}};
+    writer::LibraryPlan library;
     library.locales.push_back(locale);
     std::string path = dir_.Write(name + ".qxl", writer::BuildLibrary(library));
     EXPECT_EQ(QX_SetLocaleLibrary(path.c_str(), 1), QXERR_OK);

@@ -22,7 +22,7 @@ using test_support::RecordFor;
 using test_support::SlotString;
 using writer::BuildMessagesPayload;
 using writer::BuildUserdefPayload;
-using writer::MessagesSpec;
+using writer::MessagesPlan;
 using writer::SlotText;
 
 TEST(MessagesPayloadLayout, FieldsSitAtTheirOffsets) {
@@ -30,7 +30,7 @@ TEST(MessagesPayloadLayout, FieldsSitAtTheirOffsets) {
     SCOPED_TRACE(test_support::VariantName(variant));
     const bool narrow = variant == Variant::kNarrow;
     const size_t unit = variant == Variant::kWide ? 2 : 1;
-    std::vector<uint8_t> p = BuildMessagesPayload(variant, MessagesSpec{});
+    std::vector<uint8_t> p = BuildMessagesPayload(variant, MessagesPlan{});
     ASSERT_EQ(p.size(), narrow ? 42u : 84u);
     EXPECT_EQ(p[0], 'y');
     EXPECT_EQ(p[unit], 'Y');
@@ -60,7 +60,7 @@ TYPED_TEST_SUITE(MessagesLoad, AllVariants);
 
 TYPED_TEST(MessagesLoad, MessagesRoundTrip) {
   constexpr Variant V = TestFixture::V;
-  MessagesSpec plan;
+  MessagesPlan plan;
   plan.yes_characters = std::string(SlotUnits<V>(5) - 1, 'j');  // fills its slot
   plan.no_characters = V == Variant::kWide ? SlotText(u"\u0438\u041D") : SlotText("nN\xE9");
   plan.message_name = std::string(SlotUnits<V>(32) - 1, 'm');
@@ -79,7 +79,7 @@ TYPED_TEST(MessagesLoad, MessagesRoundTrip) {
 
 TYPED_TEST(MessagesLoad, MessagesUnterminatedSlotsAreTerminatedInPlace) {
   constexpr Variant V = TestFixture::V;
-  std::vector<uint8_t> payload(BuildMessagesPayload(V, MessagesSpec{}).size(), 'A');
+  std::vector<uint8_t> payload(BuildMessagesPayload(V, MessagesPlan{}).size(), 'A');
   int32_t status = -1;
   CategoryPtr category = LoadCategory(kMessages, V, payload, &status);
   ASSERT_EQ(status, QXERR_OK);
@@ -92,7 +92,7 @@ TYPED_TEST(MessagesLoad, MessagesUnterminatedSlotsAreTerminatedInPlace) {
 
 TYPED_TEST(MessagesLoad, MessagesShortReadKeepsTheBlock) {
   constexpr Variant V = TestFixture::V;
-  const std::vector<uint8_t> payload = BuildMessagesPayload(V, MessagesSpec{"jJ", "nN", "de"});
+  const std::vector<uint8_t> payload = BuildMessagesPayload(V, MessagesPlan{"jJ", "nN", "de"});
   CategoryPtr builtin(CreateBuiltinCategory(kMessages, V));
   ASSERT_NE(builtin, nullptr);
   for (size_t length = 0; length < payload.size(); ++length) {
@@ -207,7 +207,7 @@ TYPED_TEST(MessagesLoad, UserdefReloadReplacesThePayload) {
 // Only the time and userdef loads allocate; messages load with no memory to spare.
 TYPED_TEST(MessagesLoad, MessagesLoadWithoutAllocating) {
   constexpr Variant V = TestFixture::V;
-  const std::vector<uint8_t> payload = BuildMessagesPayload(V, MessagesSpec{});
+  const std::vector<uint8_t> payload = BuildMessagesPayload(V, MessagesPlan{});
   CategoryPtr category(CreateBuiltinCategory(kMessages, V));
   ASSERT_NE(category, nullptr);
   MemoryStream stream(payload.data(), payload.size());

@@ -268,7 +268,7 @@ class NavigationFromLibrary : public ClientTest {
     EXPECT_EQ(QX_OpenLocale(&h, 0, name), QXERR_OK);
     return h;
   }
-  void AddLibrary(const writer::LibrarySpec& plan) {
+  void AddLibrary(const writer::LibraryPlan& plan) {
     std::string path = dir_.File("nav.qxl");
     ASSERT_TRUE(writer::WriteLibraryFile(plan, path));
     ASSERT_EQ(QX_SetLocaleLibrary(path.c_str(), 1), QXERR_OK);
@@ -277,7 +277,7 @@ class NavigationFromLibrary : public ClientTest {
 };
 
 TEST_F(NavigationFromLibrary, MapsAreReadFromTheFile) {
-  writer::LocaleSpec sjis = test_support::Locale("xx_XX.WIN932", Variant::kMulti);
+  writer::LocalePlan sjis = test_support::Locale("xx_XX.WIN932", Variant::kMulti);
   sjis.lead_byte_map.assign(32, 0);
   SetLeadBytes(sjis.lead_byte_map.data(), 0x81, 0x9F);
   SetLeadBytes(sjis.lead_byte_map.data(), 0xE0, 0xFC);
@@ -286,10 +286,10 @@ TEST_F(NavigationFromLibrary, MapsAreReadFromTheFile) {
   for (unsigned code = 0; code < 0x80; ++code) writer::SetBit(sjis.defined_map, code);
   writer::SetBit(sjis.defined_map, 0x82A0);
   writer::SetBit(sjis.defined_map, 0xE040);
-  writer::LocaleSpec dos = test_support::Locale("xx_XX.DOS437", Variant::kNarrow);
+  writer::LocalePlan dos = test_support::Locale("xx_XX.DOS437", Variant::kNarrow);
   dos.defined_map.assign(32, 0xFF);
   dos.defined_map[0x80 >> 3] = 0xFE;  // 0x80 undefined
-  writer::LibrarySpec plan;
+  writer::LibraryPlan plan;
   plan.locales = {sjis, dos};
   AddLibrary(plan);
 

@@ -18,7 +18,7 @@ using test_support::CategoryPtr;
 using test_support::LoadCategory;
 using test_support::RecordFor;
 using writer::BuildSoundexPayload;
-using writer::SoundexSpec;
+using writer::SoundexPlan;
 
 template <Variant V>
 SoundexData<V>* DataOf(const CategoryPtr& category) {
@@ -44,8 +44,8 @@ void ExpectBuiltin(const CategoryPtr& category) {
 
 // Codes in page 0 and, for the paged variants, in pages 4 and 0x4E.
 template <Variant V>
-SoundexSpec SampleSpec() {
-  SoundexSpec plan;
+SoundexPlan SamplePlan() {
+  SoundexPlan plan;
   plan.codes = {{'b', 1}, {'c', 2}, {'d', 3}, {'r', 6}, {0xE7, 2}, {0xFF, 9}};
   if (V != Variant::kNarrow) plan.codes.insert({{0x0431, 1}, {0x4E00, 7}, {0x4EFF, 8}});
   return plan;
@@ -75,7 +75,7 @@ TYPED_TEST_SUITE(SoundexLoad, AllVariants);
 
 TYPED_TEST(SoundexLoad, RoundTripKeepsEveryCode) {
   constexpr Variant V = TestFixture::V;
-  std::vector<uint8_t> payload = BuildSoundexPayload(V, SampleSpec<V>());
+  std::vector<uint8_t> payload = BuildSoundexPayload(V, SamplePlan<V>());
   // Narrow: the flat table; paged: the map and pages 0, 4 and 0x4E.
   ASSERT_EQ(payload.size(), TestFixture::kPaged ? 34u + 3 * 256 : 256u);
   QXCategoryRecord record = RecordFor(payload.size());
@@ -103,8 +103,8 @@ TYPED_TEST(SoundexLoad, RoundTripKeepsEveryCode) {
 
 TYPED_TEST(SoundexLoad, SecondLoadReplacesTheTable) {
   constexpr Variant V = TestFixture::V;
-  std::vector<uint8_t> first = BuildSoundexPayload(V, SampleSpec<V>());
-  std::vector<uint8_t> second = BuildSoundexPayload(V, SoundexSpec{{{'b', 4}}});
+  std::vector<uint8_t> first = BuildSoundexPayload(V, SamplePlan<V>());
+  std::vector<uint8_t> second = BuildSoundexPayload(V, SoundexPlan{{{'b', 4}}});
   int32_t status = -1;
   CategoryPtr category = LoadCategory(kSoundex, V, first, &status);
   ASSERT_EQ(status, QXERR_OK);
@@ -163,7 +163,7 @@ TEST(SoundexPages, PageMapWhoseCountDisagreesWithItsBits) {
 // failure.
 TYPED_TEST(SoundexLoad, EveryTruncationIsRefused) {
   constexpr Variant V = TestFixture::V;
-  const std::vector<uint8_t> payload = BuildSoundexPayload(V, SampleSpec<V>());
+  const std::vector<uint8_t> payload = BuildSoundexPayload(V, SamplePlan<V>());
   for (bool sized : {true, false}) {
     for (size_t length = 0; length < payload.size(); ++length) {
       SCOPED_TRACE(testing::Message() << "first " << length << " bytes, sized " << sized);
@@ -177,7 +177,7 @@ TYPED_TEST(SoundexLoad, EveryTruncationIsRefused) {
 
 TYPED_TEST(SoundexLoad, AllocationFailureGivesNoMemoryAndLeavesTheBuiltinData) {
   constexpr Variant V = TestFixture::V;
-  const std::vector<uint8_t> payload = BuildSoundexPayload(V, SampleSpec<V>());
+  const std::vector<uint8_t> payload = BuildSoundexPayload(V, SamplePlan<V>());
   CategoryPtr category(CreateBuiltinCategory(kSoundex, V));
   ASSERT_NE(category, nullptr);
   MemoryStream failing(payload.data(), payload.size());
@@ -190,9 +190,9 @@ TYPED_TEST(SoundexLoad, AllocationFailureGivesNoMemoryAndLeavesTheBuiltinData) {
   EXPECT_EQ(category->Load(stream, RecordFor(payload.size())), QXERR_OK);
 }
 
-TEST(SoundexPayload, UnstorableSpecsGiveNothing) {
-  EXPECT_TRUE(BuildSoundexPayload(Variant::kNarrow, SoundexSpec{{{0x100, 1}}}).empty());
-  SoundexSpec many;
+TEST(SoundexPayload, UnstorablePlansGiveNothing) {
+  EXPECT_TRUE(BuildSoundexPayload(Variant::kNarrow, SoundexPlan{{{0x100, 1}}}).empty());
+  SoundexPlan many;
   for (int page = 0; page < 63; ++page) many.codes[static_cast<uint16_t>(page << 8)] = 1;
   EXPECT_TRUE(BuildSoundexPayload(Variant::kWide, many).empty());
   many.codes.erase(62 << 8);

@@ -27,9 +27,9 @@ using test_support::LoadCategory;
 using test_support::RecordFor;
 using test_support::SlotString;
 using writer::BuildTimePayload;
-using writer::EraSpec;
+using writer::EraPlan;
 using writer::SlotText;
-using writer::TimeSpec;
+using writer::TimePlan;
 
 // Offsets of the fields in a payload (block offset less the 70-byte record).
 struct LayoutRow {
@@ -46,8 +46,8 @@ constexpr LayoutRow kLayout[] = {
     {"short date format", 1136, 2272}, {"before eras", 1168, 2336},  {"after eras", 1200, 2400},
 };
 
-TimeSpec MarkedSpec() {
-  TimeSpec plan;
+TimePlan MarkedPlan() {
+  TimePlan plan;
   plan.abbreviated_day_names[0] = "a0";
   plan.day_names[0] = "d0";
   plan.abbreviated_month_names[0] = "b0";
@@ -77,9 +77,9 @@ uint16_t U16At(const std::vector<uint8_t>& bytes, size_t at) {
 TEST(TimePayloadLayout, FieldsSitAtTheirOffsets) {
   for (Variant variant : {Variant::kNarrow, Variant::kWide, Variant::kMulti}) {
     SCOPED_TRACE(test_support::VariantName(variant));
-    TimeSpec plan = MarkedSpec();
+    TimePlan plan = MarkedPlan();
     plan.era_years_from_january = 1;
-    plan.eras = {EraSpec{2001, 2, 3, 2004, 5, 6, "N1", "S1"}, EraSpec{1990, 1, 1, 2000, 12, 31, "N2", "S2"}};
+    plan.eras = {EraPlan{2001, 2, 3, 2004, 5, 6, "N1", "S1"}, EraPlan{1990, 1, 1, 2000, 12, 31, "N2", "S2"}};
     plan.alt_digits = {"0", "1"};
     std::vector<uint8_t> p = BuildTimePayload(variant, plan);
     const bool narrow = variant == Variant::kNarrow;
@@ -141,8 +141,8 @@ class TimeLoad : public ::testing::Test {
 
   // Every slot differs from its neighbours and from the built-in data; the names of the first
   // rows fill their slots exactly.
-  static TimeSpec FullSpec() {
-    TimeSpec plan;
+  static TimePlan FullPlan() {
+    TimePlan plan;
     const size_t short_fit = SlotUnits<V>(16) - 1, long_fit = SlotUnits<V>(32) - 1;
     for (size_t i = 0; i < 7; ++i) {
       plan.abbreviated_day_names[i] = Filler(i == 0 ? short_fit : 2 + i, static_cast<char>(i));
@@ -165,13 +165,13 @@ class TimeLoad : public ::testing::Test {
     plan.before_eras_label = "before";
     plan.after_eras_label = Filler(long_fit, 'z');
     plan.era_years_from_january = 1;
-    plan.eras = {EraSpec{1989, 1, 8, 2019, 4, 30, Local("Heisei", u"\u5E73\u6210", "\x95\xBD\x90\xAC"), "H"},
-                 EraSpec{1926, 12, 25, 1989, 1, 7, "Showa", Filler(SlotUnits<V>(16) - 1, 's')}};
+    plan.eras = {EraPlan{1989, 1, 8, 2019, 4, 30, Local("Heisei", u"\u5E73\u6210", "\x95\xBD\x90\xAC"), "H"},
+                 EraPlan{1926, 12, 25, 1989, 1, 7, "Showa", Filler(SlotUnits<V>(16) - 1, 's')}};
     plan.alt_digits = {Local("null", u"\u3007", "\x81\x5A"), "eins", "", "drei"};
     return plan;
   }
 
-  static void ExpectFixedPart(const Data& d, const TimeSpec& plan) {
+  static void ExpectFixedPart(const Data& d, const TimePlan& plan) {
     for (size_t i = 0; i < 7; ++i) {
       SCOPED_TRACE(testing::Message() << "day " << i);
       EXPECT_EQ(SlotString(d.abbreviated_day_names[i]), Expected<V>(plan.abbreviated_day_names[i]));
@@ -228,7 +228,7 @@ TYPED_TEST_SUITE(TimeLoad, AllVariants);
 TYPED_TEST(TimeLoad, RoundTripKeepsEveryField) {
   using Unit = typename TestFixture::Unit;
   constexpr Variant V = TestFixture::V;
-  const TimeSpec plan = TestFixture::FullSpec();
+  const TimePlan plan = TestFixture::FullPlan();
   std::vector<uint8_t> payload = BuildTimePayload(V, plan);
   int32_t status = -1;
   CategoryPtr category = this->Load(payload, &status);
@@ -282,10 +282,10 @@ TYPED_TEST(TimeLoad, RoundTripKeepsEveryField) {
 }
 
 // The builder's defaults are the built-in data: loading them changes nothing but the record.
-TYPED_TEST(TimeLoad, DefaultSpecLoadsTheBuiltinData) {
+TYPED_TEST(TimeLoad, DefaultPlanLoadsTheBuiltinData) {
   constexpr Variant V = TestFixture::V;
   int32_t status = -1;
-  CategoryPtr category = this->Load(BuildTimePayload(V, TimeSpec{}), &status);
+  CategoryPtr category = this->Load(BuildTimePayload(V, TimePlan{}), &status);
   ASSERT_EQ(status, QXERR_OK);
   CategoryPtr builtin(CreateBuiltinCategory(kTime, V));
   const auto& loaded = *TestFixture::Block(category);
@@ -304,8 +304,8 @@ TYPED_TEST(TimeLoad, DefaultSpecLoadsTheBuiltinData) {
 // A file may fill a slot to its last unit; the loaded slot still ends inside itself.
 TYPED_TEST(TimeLoad, UnterminatedSlotsAreTerminatedInPlace) {
   constexpr Variant V = TestFixture::V;
-  TimeSpec plan;
-  plan.eras = {EraSpec{}};
+  TimePlan plan;
+  plan.eras = {EraPlan{}};
   std::vector<uint8_t> payload = BuildTimePayload(V, plan);
   for (size_t i = 0; i < TestFixture::kFixed - 5; ++i) payload[i] = 'A';
   for (size_t i = TestFixture::kFixed + 8; i < TestFixture::kFixed + TestFixture::kEra; ++i) payload[i] = 'A';
@@ -329,8 +329,8 @@ TYPED_TEST(TimeLoad, UnterminatedSlotsAreTerminatedInPlace) {
 TYPED_TEST(TimeLoad, EraTableTailIsIgnored) {
   constexpr Variant V = TestFixture::V;
   using Unit = typename TestFixture::Unit;
-  TimeSpec plan;
-  plan.eras = {EraSpec{1989, 1, 8, 2019, 4, 30, "Heisei", "H"}};
+  TimePlan plan;
+  plan.eras = {EraPlan{1989, 1, 8, 2019, 4, 30, "Heisei", "H"}};
   plan.alt_digits = {"0", "1"};
   std::vector<uint8_t> payload = BuildTimePayload(V, plan);
   const size_t era = TestFixture::kEra;
@@ -358,7 +358,7 @@ TYPED_TEST(TimeLoad, EraTableSmallerThanARecordGivesNoEras) {
   using Unit = typename TestFixture::Unit;
   for (bool with_digits : {false, true}) {
     SCOPED_TRACE(with_digits ? "with digits" : "without digits");
-    TimeSpec plan;
+    TimePlan plan;
     if (with_digits) plan.alt_digits = {"7"};
     std::vector<uint8_t> p = BuildTimePayload(V, plan);
     p.insert(p.begin() + static_cast<ptrdiff_t>(TestFixture::kFixed), 10, 0x33);
@@ -383,7 +383,7 @@ TYPED_TEST(TimeLoad, EraTableSmallerThanARecordGivesNoEras) {
 TYPED_TEST(TimeLoad, DigitListEndsInsideTheBuffer) {
   constexpr Variant V = TestFixture::V;
   using Unit = typename TestFixture::Unit;
-  TimeSpec plan;
+  TimePlan plan;
   plan.alt_digits = {"0", "12"};
   std::vector<uint8_t> p = BuildTimePayload(V, plan);
   p.resize(p.size() - sizeof(Unit));  // drop the last terminator
@@ -403,7 +403,7 @@ TYPED_TEST(TimeLoad, DigitListEndsInsideTheBuffer) {
 // 16-bit digit strings cannot have an odd size; byte strings can.
 TYPED_TEST(TimeLoad, OddDigitSize) {
   constexpr Variant V = TestFixture::V;
-  TimeSpec plan;
+  TimePlan plan;
   plan.alt_digits = {"0", "1"};
   std::vector<uint8_t> p = BuildTimePayload(V, plan);
   p.push_back(0);
@@ -434,8 +434,8 @@ TYPED_TEST(TimeLoad, SizesBeyondTheFileAreRefused) {
                {"digits of 64 KiB", 0, 0xFFFE},
                {"both", 0xFFFF, 0xFFFE},
                {"one record too many", static_cast<uint16_t>(2 * TestFixture::kEra), 0}};
-  TimeSpec plan;
-  plan.eras = {EraSpec{}};
+  TimePlan plan;
+  plan.eras = {EraPlan{}};
   const std::vector<uint8_t> payload = BuildTimePayload(V, plan);
   for (const Case& c : cases) {
     for (bool sized : {true, false}) {
@@ -462,8 +462,8 @@ TYPED_TEST(TimeLoad, SizesBeyondTheFileAreRefused) {
 // leaves the built-in data; short of the eras or digits it is a category read failure.
 TYPED_TEST(TimeLoad, TruncationAtEveryLength) {
   constexpr Variant V = TestFixture::V;
-  TimeSpec plan;
-  plan.eras = {EraSpec{1989, 1, 8, 2019, 4, 30, "Heisei", "H"}};
+  TimePlan plan;
+  plan.eras = {EraPlan{1989, 1, 8, 2019, 4, 30, "Heisei", "H"}};
   plan.alt_digits = {"0", "1", "2"};
   plan.day_names[0] = "Sonntag";
   const std::vector<uint8_t> payload = BuildTimePayload(V, plan);
@@ -493,8 +493,8 @@ TYPED_TEST(TimeLoad, TruncationAtEveryLength) {
 
 TYPED_TEST(TimeLoad, AllocationFailureGivesNoMemory) {
   constexpr Variant V = TestFixture::V;
-  TimeSpec plan;
-  plan.eras = {EraSpec{}};
+  TimePlan plan;
+  plan.eras = {EraPlan{}};
   plan.alt_digits = {"0"};
   const std::vector<uint8_t> payload = BuildTimePayload(V, plan);
   CategoryPtr category(CreateBuiltinCategory(kTime, V));
@@ -515,8 +515,8 @@ TYPED_TEST(TimeLoad, AllocationFailureGivesNoMemory) {
 // replaces the first one's buffer.
 TYPED_TEST(TimeLoad, UnloadFreesWhatLoadAttached) {
   constexpr Variant V = TestFixture::V;
-  TimeSpec plan;
-  plan.eras = {EraSpec{}};
+  TimePlan plan;
+  plan.eras = {EraPlan{}};
   plan.alt_digits = {"0"};
   const std::vector<uint8_t> payload = BuildTimePayload(V, plan);
   QXCategoryRecord record = RecordFor(payload.size());
@@ -534,8 +534,8 @@ TYPED_TEST(TimeLoad, UnloadFreesWhatLoadAttached) {
   EXPECT_EQ(d.alt_digits, nullptr);
 }
 
-writer::CategoryRecordSpec Record(const std::string& name, std::vector<uint8_t> payload) {
-  writer::CategoryRecordSpec record;
+writer::CategoryRecordPlan Record(const std::string& name, std::vector<uint8_t> payload) {
+  writer::CategoryRecordPlan record;
   record.name = name;
   record.description = "from a library file";
   record.payload = std::move(payload);
@@ -574,26 +574,26 @@ class LoadFromLibraryFile : public test_support::ClientTest {};
 
 TEST_F(LoadFromLibraryFile, EveryLoadedKindInEveryVariant) {
   test_support::TempDir dir;
-  writer::LibrarySpec library;
+  writer::LibraryPlan library;
   const Variant variants[] = {Variant::kNarrow, Variant::kWide, Variant::kMulti};
   const char* names[] = {"de_DE.ANSI", "de_DE.UNICODE", "ja_JP.SJIS"};
   for (size_t i = 0; i < 3; ++i) {
     Variant v = variants[i];
-    writer::LocaleSpec locale = test_support::Locale(names[i], v);
-    TimeSpec time;
+    writer::LocalePlan locale = test_support::Locale(names[i], v);
+    TimePlan time;
     time.day_names[0] = "Sonntag";
-    time.eras = {EraSpec{1989, 1, 8, 2019, 4, 30, "Heisei", "H"}};
+    time.eras = {EraPlan{1989, 1, 8, 2019, 4, 30, "Heisei", "H"}};
     time.alt_digits = {"0", "1"};
     locale.categories[kTime] = {Record(names[i], BuildTimePayload(v, time))};
-    writer::NumericSpec numeric;
+    writer::NumericPlan numeric;
     numeric.decimal_point = ",";
     numeric.grouping = "\x03";
     locale.categories[kNumeric] = {Record(names[i], writer::BuildNumericPayload(v, numeric))};
-    writer::MonetarySpec monetary;
+    writer::MonetaryPlan monetary;
     monetary.currency_symbol = "DM";
     monetary.fraction_digits = 2;
     locale.categories[kMonetary] = {Record(names[i], writer::BuildMonetaryPayload(v, monetary))};
-    writer::MessagesSpec messages;
+    writer::MessagesPlan messages;
     messages.yes_characters = "jJ";
     locale.categories[kMessages] = {Record(names[i], writer::BuildMessagesPayload(v, messages))};
     locale.categories[kUserdef] = {Record(names[i], writer::BuildUserdefPayload({'a', 'b', 'c'}))};

@@ -25,8 +25,8 @@ using test_support::ToolRun;
 
 // Two levels: capitals differ from small letters at level 1 only, "ch" sorts between c and d,
 // '-' is ignorable at level 0.
-writer::CollateSpec TwoLevels() {
-  writer::CollateSpec plan;
+writer::CollatePlan TwoLevels() {
+  writer::CollatePlan plan;
   plan.levels.resize(2);
   plan.levels[0].weights = {{'a', 10}, {'A', 10}, {'b', 20}, {'B', 20}, {'c', 30}, {'h', 40}, {'d', 50}};
   plan.levels[1].weights = {{'a', 1}, {'A', 2}, {'b', 1}, {'B', 2}, {'c', 1}, {'h', 1}, {'d', 1}, {'-', 3}};
@@ -40,10 +40,10 @@ class ToolCollate : public ::testing::Test {
 #ifndef QXW32_TOOL_PATH
     GTEST_SKIP() << "the tool is not built";
 #else
-    writer::LibrarySpec library;
+    writer::LibraryPlan library;
     for (Variant v : {Variant::kNarrow, Variant::kMulti}) {
       std::string name = v == Variant::kNarrow ? "la_VA.NARROW" : "la_VA.MULTI";
-      writer::LocaleSpec locale = test_support::Locale(name, v);
+      writer::LocalePlan locale = test_support::Locale(name, v);
       if (v == Variant::kMulti) {
         locale.lead_byte_map.assign(32, 0);
         for (unsigned b = 0x81; b <= 0x9F; ++b) writer::SetBit(locale.lead_byte_map, b);
@@ -95,10 +95,10 @@ TEST_F(ToolCollate, SortsByCompareAndByKeyAlike) {
 TEST_F(ToolCollate, EqualLinesKeepTheirInputOrder) {
   // Every character is defined, so the tie-break finds nothing and the spellings of "ab"
   // collate equal.
-  writer::LibrarySpec library;
-  writer::LocaleSpec locale = test_support::Locale("la_VA.ONE");
+  writer::LibraryPlan library;
+  writer::LocalePlan locale = test_support::Locale("la_VA.ONE");
   locale.defined_map.assign(32, 0xFF);
-  writer::CollateSpec one;
+  writer::CollatePlan one;
   one.levels = {{0, 0, {{'a', 10}, {'A', 10}, {'b', 20}, {'B', 20}}}};
   locale.categories[kCollate] = {{"la_VA.ONE", "one level", 1, 0, writer::BuildCollatePayload(Variant::kNarrow, one)}};
   library.locales.push_back(locale);

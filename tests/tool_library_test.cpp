@@ -23,8 +23,8 @@ namespace {
 namespace fmt = library_format;
 using test_support::Locale;
 using test_support::TempDir;
-using writer::CategoryRecordSpec;
-using writer::LibrarySpec;
+using writer::CategoryRecordPlan;
+using writer::LibraryPlan;
 
 using test_support::Quoted;
 using test_support::ReadFile;
@@ -77,9 +77,9 @@ std::vector<uint8_t> SzddLiterals(const std::vector<uint8_t>& plain) {
   return out;
 }
 
-CategoryRecordSpec Record(const std::string& name, const std::string& description, size_t payload_size,
+CategoryRecordPlan Record(const std::string& name, const std::string& description, size_t payload_size,
                           uint8_t default_flag = 1) {
-  CategoryRecordSpec record;
+  CategoryRecordPlan record;
   record.name = name;
   record.description = description;
   record.default_flag = default_flag;
@@ -89,20 +89,20 @@ CategoryRecordSpec Record(const std::string& name, const std::string& descriptio
 
 // One locale of each variant, records of payloads from empty to beyond 16 bits, and an entry of
 // the other kind.
-LibrarySpec ThreeVariants() {
-  LibrarySpec plan;
-  writer::LocaleSpec narrow = Locale("en_US.DOS437");
+LibraryPlan ThreeVariants() {
+  LibraryPlan plan;
+  writer::LocalePlan narrow = Locale("en_US.DOS437");
   narrow.categories[kCollate] = {Record("en_US.DOS437", "plain collate", 0, 0),
                                  Record("en_US.DOS437@vela!1", "vela collate", 17)};
   narrow.categories[kUserdef] = {Record("en_US.DOS437", "user data", 300)};
   plan.locales.push_back(narrow);
 
-  writer::LocaleSpec wide = Locale("en_US.UCS2", Variant::kWide);
+  writer::LocalePlan wide = Locale("en_US.UCS2", Variant::kWide);
   for (unsigned c = 0; c < 1024; ++c) writer::SetBit(wide.defined_map, c);
   wide.categories[kCtype] = {Record("en_US.UCS2", "wide ctype", 70000)};
   plan.locales.push_back(wide);
 
-  writer::LocaleSpec multi = Locale("ja_JP.SJIS", Variant::kMulti);
+  writer::LocalePlan multi = Locale("ja_JP.SJIS", Variant::kMulti);
   for (unsigned b = 0x81; b <= 0x9F; ++b) writer::SetBit(multi.lead_byte_map, b);
   for (unsigned b = 0xE0; b <= 0xFC; ++b) writer::SetBit(multi.lead_byte_map, b);
   multi.categories[kTime] = {Record("ja_JP.SJIS", "sjis time", 5), Record("ja_JP.SJIS@x", "sjis\ttime", 1)};
@@ -268,8 +268,8 @@ constexpr size_t kOtherAt = kUserdefAt + 2 + fmt::kCategoryRecordSize + 300;
 constexpr size_t kSmallSize = kOtherAt + 4 + 5;
 
 std::vector<uint8_t> SmallLibrary() {
-  LibrarySpec plan;
-  writer::LocaleSpec narrow = Locale("en_US.DOS437");
+  LibraryPlan plan;
+  writer::LocalePlan narrow = Locale("en_US.DOS437");
   narrow.categories[kCollate] = {Record("en_US.DOS437", "first", 0), Record("en_US.DOS437@b", "second", 17)};
   narrow.categories[kUserdef] = {Record("en_US.DOS437", "user", 300)};
   plan.locales.push_back(narrow);

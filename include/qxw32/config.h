@@ -65,7 +65,7 @@ QXW32_API int32_t QXAPI QX_GetFilePath(const char* fileName, char* path, unsigne
  * the first "." and the extension from it. Only "\" separates; "/" is an ordinary character.
  * Null output pointers are skipped; each part is cut to its QX_MAX* capacity. Answers the
  * QX_FNSPLIT_* bits of the parts present. */
-QXW32_API int QXAPI QX_FnSplit(const char* fileSpec, char* drive, char* dir, char* name, char* ext);
+QXW32_API int QXAPI QX_FnSplit(const char* filePlan, char* drive, char* dir, char* name, char* ext);
 
 QXW32_END_DECLS
 

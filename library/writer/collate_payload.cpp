@@ -12,15 +12,15 @@ constexpr uint16_t kGroupBit = 0x8000;
 
 bool FitsVariant(Variant variant, uint16_t value) { return variant != Variant::kNarrow || value <= 0xFF; }
 
-bool SpecIsStorable(Variant variant, const CollateSpec& plan) {
+bool PlanIsStorable(Variant variant, const CollatePlan& plan) {
   if (plan.levels.size() > kMaxLevels) return false;
   if (plan.levels.empty() && !plan.contractions.empty()) return false;
-  for (const CollateLevelSpec& level : plan.levels) {
+  for (const CollateLevelPlan& level : plan.levels) {
     for (const auto& [ch, weight] : level.weights) {
       if (weight >= kGroupBit || !FitsVariant(variant, ch) || !FitsVariant(variant, weight)) return false;
     }
   }
-  for (const ContractionSpec& c : plan.contractions) {
+  for (const ContractionPlan& c : plan.contractions) {
     if (c.chars.empty() || c.chars.size() > 0xFF || c.weights.size() > plan.levels.size()) return false;
     for (uint16_t ch : c.chars) {
       if (!FitsVariant(variant, ch)) return false;
@@ -42,12 +42,12 @@ struct Geometry {
   size_t record_size = 0;
 };
 
-Geometry MeasureRecords(Variant variant, const CollateSpec& plan) {
+Geometry MeasureRecords(Variant variant, const CollatePlan& plan) {
   Geometry g;
   g.unit = variant == Variant::kNarrow ? 1 : 2;
   if (plan.contractions.empty()) return g;
   g.max_expansion = 1;  // the group's last record holds the character's own weight
-  for (const ContractionSpec& c : plan.contractions) {
+  for (const ContractionPlan& c : plan.contractions) {
     if (c.chars.size() > g.max_contraction) g.max_contraction = c.chars.size();
     for (const std::vector<uint16_t>& weights : c.weights) {
       if (weights.size() > g.max_expansion) g.max_expansion = weights.size();
@@ -84,15 +84,15 @@ void WriteRecord(ByteWriter& out, const Geometry& g, const std::vector<uint16_t>
 }
 
 // The contraction table, and per group's first character the index of its first record.
-bool WriteContractions(ByteWriter& out, const Geometry& g, const CollateSpec& plan,
+bool WriteContractions(ByteWriter& out, const Geometry& g, const CollatePlan& plan,
                        std::map<uint16_t, uint16_t>* group_starts) {
-  std::map<uint16_t, std::vector<const ContractionSpec*>> groups;
-  for (const ContractionSpec& c : plan.contractions) groups[c.chars[0]].push_back(&c);
+  std::map<uint16_t, std::vector<const ContractionPlan*>> groups;
+  for (const ContractionPlan& c : plan.contractions) groups[c.chars[0]].push_back(&c);
   size_t index = 0;
   for (const auto& [first, members] : groups) {
     if (index > kMaxGroupIndex) return false;
     (*group_starts)[first] = static_cast<uint16_t>(index);
-    for (const ContractionSpec* c : members) WriteRecord(out, g, c->chars, c->weights, plan.levels.size());
+    for (const ContractionPlan* c : members) WriteRecord(out, g, c->chars, c->weights, plan.levels.size());
     std::vector<std::vector<uint16_t>> own(plan.levels.size());
     for (size_t level = 0; level < plan.levels.size(); ++level) {
       auto it = plan.levels[level].weights.find(first);
@@ -104,7 +104,7 @@ bool WriteContractions(ByteWriter& out, const Geometry& g, const CollateSpec& pl
   return index * g.record_size <= kMaxContractionBytes;
 }
 
-void WriteHeader(ByteWriter& out, Variant variant, const CollateSpec& plan, const Geometry& g,
+void WriteHeader(ByteWriter& out, Variant variant, const CollatePlan& plan, const Geometry& g,
                  size_t contraction_size) {
   out.U16(plan.reserved);
   out.U16(static_cast<uint16_t>(plan.levels.size()));
@@ -126,8 +126,8 @@ size_t CollatePayloadLayout::EntryOffset(size_t level, uint16_t ch) const {
   return page == kAbsentPage ? kAbsentPage : page + 2 * (ch & 0xFF);
 }
 
-std::vector<uint8_t> BuildCollatePayload(Variant variant, const CollateSpec& plan, CollatePayloadLayout* layout) {
-  if (!SpecIsStorable(variant, plan)) return {};
+std::vector<uint8_t> BuildCollatePayload(Variant variant, const CollatePlan& plan, CollatePayloadLayout* layout) {
+  if (!PlanIsStorable(variant, plan)) return {};
   Geometry g = MeasureRecords(variant, plan);
   ByteWriter contractions;
   std::map<uint16_t, uint16_t> group_starts;
@@ -142,7 +142,7 @@ std::vector<uint8_t> BuildCollatePayload(Variant variant, const CollateSpec& pla
   } else {
     at.pages.resize(plan.levels.size());
     std::vector<std::map<uint16_t, uint16_t>> tables;
-    for (const CollateLevelSpec& level : plan.levels) {
+    for (const CollateLevelPlan& level : plan.levels) {
       std::map<uint16_t, uint16_t> entries = level.weights;
       for (const auto& [first, index] : group_starts) entries[first] = static_cast<uint16_t>(kGroupBit | index);
       tables.push_back(std::move(entries));

@@ -24,7 +24,7 @@ constexpr size_t kCollateContractionSizeAt = 34;
 constexpr size_t kCollateRecordSizeAt = 38;
 constexpr size_t kCollateTablesAt = 40;
 
-struct CollateLevelSpec {
+struct CollateLevelPlan {
   uint8_t flags = 0;                     // 0x02 backward, 0x10 position
   uint16_t fill = 0;                     // stored, not interpreted
   std::map<uint16_t, uint16_t> weights;  // character -> weight below 0x8000; others weigh 0
@@ -32,19 +32,19 @@ struct CollateLevelSpec {
 
 // A sequence of characters with weights of its own: several characters that weigh as one
 // (contraction), one character that weighs as several (expansion), or both.
-struct ContractionSpec {
+struct ContractionPlan {
   std::vector<uint16_t> chars;                 // at least one; chars[0] leads to the group
   std::vector<std::vector<uint16_t>> weights;  // per level; missing levels and slots weigh 0
 };
 
-struct CollateSpec {
+struct CollatePlan {
   uint16_t reserved = 0;
   // Up to 8 levels; none makes a payload that keeps the character compare (the header and an
   // empty module record).
-  std::vector<CollateLevelSpec> levels;
+  std::vector<CollateLevelPlan> levels;
   // Grouped by first character; within a group, tried in the order given. Each group ends with
   // a record carrying the first character's own weights from the levels' maps.
-  std::vector<ContractionSpec> contractions;
+  std::vector<ContractionPlan> contractions;
   uint16_t first_char = 0;
   int32_t last_char = -1;  // -1: the variant's last character (0xFF, or 0xFFFF)
 };
@@ -64,7 +64,7 @@ struct CollatePayloadLayout {
 // levels, a weight of 0x8000 or more, Narrow characters or weights above 0xFF, a sequence
 // without characters or with more than 255 characters or weights, or a contraction table
 // beyond 65535 bytes or 32768 records.
-std::vector<uint8_t> BuildCollatePayload(Variant variant, const CollateSpec& plan,
+std::vector<uint8_t> BuildCollatePayload(Variant variant, const CollatePlan& plan,
                                          CollatePayloadLayout* layout = nullptr);
 
 }  // namespace qxw32::writer

@@ -7,7 +7,7 @@ namespace {
 constexpr size_t kGroupingSize = 10;
 }  // namespace
 
-std::vector<uint8_t> BuildNumericPayload(Variant variant, const NumericSpec& plan) {
+std::vector<uint8_t> BuildNumericPayload(Variant variant, const NumericPlan& plan) {
   ByteWriter out;
   WriteSlot(out, variant, plan.decimal_point, 2);
   WriteSlot(out, variant, plan.thousands_separator, 2);
@@ -17,7 +17,7 @@ std::vector<uint8_t> BuildNumericPayload(Variant variant, const NumericSpec& pla
   return out.bytes();
 }
 
-std::vector<uint8_t> BuildMonetaryPayload(Variant variant, const MonetarySpec& plan) {
+std::vector<uint8_t> BuildMonetaryPayload(Variant variant, const MonetaryPlan& plan) {
   ByteWriter out;
   WriteSlot(out, variant, plan.international_currency_symbol, 5);
   WriteSlot(out, variant, plan.currency_symbol, 5);

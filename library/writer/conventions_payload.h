@@ -12,7 +12,7 @@
 namespace qxw32::writer {
 
 // Defaults are the built-in C/POSIX values.
-struct NumericSpec {
+struct NumericPlan {
   SlotText decimal_point = ".";
   SlotText thousands_separator;
   std::string grouping;  // bytes, e.g. "\x03\x02"
@@ -23,7 +23,7 @@ struct NumericSpec {
 // A byte field that holds this has no value.
 constexpr uint8_t kNotAvailable = 255;
 
-struct MonetarySpec {
+struct MonetaryPlan {
   SlotText international_currency_symbol;
   SlotText currency_symbol;
   SlotText monetary_decimal_point;
@@ -42,8 +42,8 @@ struct MonetarySpec {
 };
 
 // 24 bytes Narrow, 38 Wide and Multibyte.
-std::vector<uint8_t> BuildNumericPayload(Variant variant, const NumericSpec& plan);
+std::vector<uint8_t> BuildNumericPayload(Variant variant, const NumericPlan& plan);
 // 42 bytes Narrow, 66 Wide and Multibyte.
-std::vector<uint8_t> BuildMonetaryPayload(Variant variant, const MonetarySpec& plan);
+std::vector<uint8_t> BuildMonetaryPayload(Variant variant, const MonetaryPlan& plan);
 
 }  // namespace qxw32::writer

@@ -19,7 +19,7 @@ bool NameFits(const std::string& name) {
 
 size_t MaxSequenceChars(Variant variant) { return variant == Variant::kNarrow ? 8 : 4; }
 
-bool SequenceFits(Variant variant, const SequenceSpec& s) {
+bool SequenceFits(Variant variant, const SequencePlan& s) {
   size_t max = MaxSequenceChars(variant);
   if (s.source.empty() || s.source.size() > max || s.target.size() > max) return false;
   if (variant != Variant::kNarrow) return true;
@@ -27,14 +27,14 @@ bool SequenceFits(Variant variant, const SequenceSpec& s) {
   return std::none_of(s.source.begin(), s.source.end(), wide) && std::none_of(s.target.begin(), s.target.end(), wide);
 }
 
-bool SpecIsStorable(Variant variant, const CtypeSpec& plan) {
+bool PlanIsStorable(Variant variant, const CtypePlan& plan) {
   if (plan.class_names.size() > kMaxClassNames || plan.translations.size() > kMaxTranslationCount) return false;
   if (plan.aux_records.size() > kMaxAuxRecords) return false;
   if (variant != Variant::kNarrow && PageCount(plan.class_values) > kMaxClassPageCount) return false;
   if (!std::all_of(plan.class_names.begin(), plan.class_names.end(), NameFits)) return false;
-  for (const TranslationSpec& t : plan.translations) {
+  for (const TranslationPlan& t : plan.translations) {
     if (!NameFits(t.name) || t.sequences.size() > kMaxSequences) return false;
-    for (const SequenceSpec& s : t.sequences) {
+    for (const SequencePlan& s : t.sequences) {
       if (!SequenceFits(variant, s)) return false;
     }
   }
@@ -47,8 +47,8 @@ uint16_t FirstKey(Variant variant, uint16_t ch) {
   return variant == Variant::kMulti && ch > 0xFF ? static_cast<uint16_t>(ch >> 8) : ch;
 }
 
-std::vector<SequenceSpec> GroupByFirstCharacter(Variant variant, std::vector<SequenceSpec> sequences) {
-  std::stable_sort(sequences.begin(), sequences.end(), [variant](const SequenceSpec& a, const SequenceSpec& b) {
+std::vector<SequencePlan> GroupByFirstCharacter(Variant variant, std::vector<SequencePlan> sequences) {
+  std::stable_sort(sequences.begin(), sequences.end(), [variant](const SequencePlan& a, const SequencePlan& b) {
     uint16_t ka = FirstKey(variant, a.source[0]), kb = FirstKey(variant, b.source[0]);
     return ka != kb ? ka < kb : a.source[0] < b.source[0];
   });
@@ -68,7 +68,7 @@ void WriteChars(ByteWriter& out, Variant variant, const std::vector<uint16_t>& c
   }
 }
 
-void WriteHeader(ByteWriter& out, Variant variant, const std::string& name, const std::vector<SequenceSpec>& grouped) {
+void WriteHeader(ByteWriter& out, Variant variant, const std::string& name, const std::vector<SequencePlan>& grouped) {
   out.Text(name, kNameField);
   out.U16(static_cast<uint16_t>(grouped.size()));
   // Each first byte indexes the first mapping whose key is not below it: the group's first
@@ -89,8 +89,8 @@ uint32_t ClassValueOf(const std::vector<std::string>& class_names, const std::st
   return 0;
 }
 
-std::vector<uint8_t> BuildCtypePayload(Variant variant, const CtypeSpec& plan, CtypePayloadLayout* layout) {
-  if (!SpecIsStorable(variant, plan)) return {};
+std::vector<uint8_t> BuildCtypePayload(Variant variant, const CtypePlan& plan, CtypePayloadLayout* layout) {
+  if (!PlanIsStorable(variant, plan)) return {};
   CtypePayloadLayout at;
   ByteWriter out;
   for (size_t i = 0; i < kMaxClassNames; ++i) {
@@ -102,8 +102,8 @@ std::vector<uint8_t> BuildCtypePayload(Variant variant, const CtypeSpec& plan, C
   out.U16(static_cast<uint16_t>(plan.aux_records.size()));
   for (const auto& record : plan.aux_records) out.Bytes(record.data(), record.size());
 
-  std::vector<std::vector<SequenceSpec>> grouped;
-  for (const TranslationSpec& t : plan.translations) grouped.push_back(GroupByFirstCharacter(variant, t.sequences));
+  std::vector<std::vector<SequencePlan>> grouped;
+  for (const TranslationPlan& t : plan.translations) grouped.push_back(GroupByFirstCharacter(variant, t.sequences));
   at.translation_count = out.size();
   out.U16(static_cast<uint16_t>(plan.translations.size()));
   for (size_t t = 0; t < plan.translations.size(); ++t) {
@@ -112,12 +112,12 @@ std::vector<uint8_t> BuildCtypePayload(Variant variant, const CtypeSpec& plan, C
   }
   for (size_t t = 0; t < plan.translations.size(); ++t) {
     std::map<uint16_t, uint16_t> entries = plan.translations[t].entries;
-    for (const SequenceSpec& s : grouped[t]) entries.emplace(s.source[0], kDefersToSequences);
+    for (const SequencePlan& s : grouped[t]) entries.emplace(s.source[0], kDefersToSequences);
     at.tables.push_back(out.size());
     at.table_pages.emplace_back();
     if (!WriteCharTable(out, variant, entries, &at.table_pages.back())) return {};
     at.sequences.push_back(out.size());
-    for (const SequenceSpec& s : grouped[t]) {
+    for (const SequencePlan& s : grouped[t]) {
       WriteChars(out, variant, s.source);
       WriteChars(out, variant, s.target);
     }

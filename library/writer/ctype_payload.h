@@ -21,26 +21,26 @@ using qxw32::ClassValueForPosition;
 // The value of the named class in a class list; 0 when the list lacks it.
 uint32_t ClassValueOf(const std::vector<std::string>& class_names, const std::string& name);
 
-struct SequenceSpec {
+struct SequencePlan {
   std::vector<uint16_t> source;  // 1..8 characters; Wide and Multibyte 1..4
   std::vector<uint16_t> target;  // 0..8 characters; Wide and Multibyte 0..4
 };
 
-struct TranslationSpec {
+struct TranslationPlan {
   std::string name;  // up to 15 characters, e.g. "toupper"
   // character -> mapped character; 0xFFFF defers to the sequences. A sequence's first character
   // without an entry gets 0xFFFF.
   std::map<uint16_t, uint16_t> entries;
   // Grouped by first character (Multibyte: by the character's first byte); within a group,
   // tried in the order given.
-  std::vector<SequenceSpec> sequences;
+  std::vector<SequencePlan> sequences;
 };
 
-struct CtypeSpec {
+struct CtypePlan {
   std::vector<std::string> class_names;  // up to 32 non-empty names of up to 15 characters
   std::map<uint16_t, uint32_t> class_values;
   std::vector<std::array<uint8_t, 13>> aux_records;  // carried, never interpreted
-  std::vector<TranslationSpec> translations;         // up to 8
+  std::vector<TranslationPlan> translations;         // up to 8
 };
 
 // Where a built payload keeps its parts.
@@ -59,6 +59,6 @@ struct CtypePayloadLayout {
 // empty or over-long name, more than 62 class pages or 32767 auxiliary records, a Narrow
 // character above 0xFF, a sequence whose lengths are out of range, or more than 65535
 // sequences in a translation.
-std::vector<uint8_t> BuildCtypePayload(Variant variant, const CtypeSpec& plan, CtypePayloadLayout* layout = nullptr);
+std::vector<uint8_t> BuildCtypePayload(Variant variant, const CtypePlan& plan, CtypePayloadLayout* layout = nullptr);
 
 }  // namespace qxw32::writer

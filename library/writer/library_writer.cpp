@@ -25,7 +25,7 @@ void WriteMap(ByteWriter& out, const std::vector<uint8_t>& map, size_t size) {
   for (size_t i = 0; i < size; ++i) out.U8(i < map.size() ? map[i] : 0);
 }
 
-uint16_t CategoryMask(const LocaleSpec& locale) {
+uint16_t CategoryMask(const LocalePlan& locale) {
   uint16_t mask = 0;
   for (int i = 0; i < kCategoryCount; ++i) {
     if (!locale.categories[i].empty()) mask |= CategoryBit(i);
@@ -34,7 +34,7 @@ uint16_t CategoryMask(const LocaleSpec& locale) {
 }
 
 // Description, extra record and maps; the section offsets are patched once the sections exist.
-size_t WriteDescription(ByteWriter& out, const LocaleSpec& locale, const LibrarySpec& plan) {
+size_t WriteDescription(ByteWriter& out, const LocalePlan& locale, const LibraryPlan& plan) {
   out.Text(locale.name.empty() ? locale.entry_name : locale.name, fmt::kNameSize);
   out.Bytes(plan.version.data(), plan.version.size());
   out.Text(locale.description, 32);
@@ -56,9 +56,9 @@ size_t WriteDescription(ByteWriter& out, const LocaleSpec& locale, const Library
   return offsets_at;
 }
 
-void WriteSection(ByteWriter& out, const std::vector<CategoryRecordSpec>& records) {
+void WriteSection(ByteWriter& out, const std::vector<CategoryRecordPlan>& records) {
   out.U16(static_cast<uint16_t>(records.size()));
-  for (const CategoryRecordSpec& r : records) {
+  for (const CategoryRecordPlan& r : records) {
     out.U32(static_cast<uint32_t>(fmt::kCategoryRecordSize + r.payload.size()));
     out.Text(r.name, fmt::kNameSize);
     out.Text(r.description, 32);
@@ -70,7 +70,7 @@ void WriteSection(ByteWriter& out, const std::vector<CategoryRecordSpec>& record
 
 }  // namespace
 
-std::vector<uint8_t> BuildLibrary(const LibrarySpec& plan) {
+std::vector<uint8_t> BuildLibrary(const LibraryPlan& plan) {
   ByteWriter out;
   out.Text(plan.header_text, fmt::kHeaderTextSize);
   out.Bytes(plan.version.data(), plan.version.size());
@@ -79,13 +79,13 @@ std::vector<uint8_t> BuildLibrary(const LibrarySpec& plan) {
   out.U16(static_cast<uint16_t>(plan.locales.size() + plan.others.size()));
 
   std::vector<size_t> entry_offset_at;
-  for (const LocaleSpec& locale : plan.locales) {
+  for (const LocalePlan& locale : plan.locales) {
     out.Text(locale.entry_name, fmt::kNameSize);
     out.U16(fmt::kLocaleEntry);
     entry_offset_at.push_back(out.size());
     out.U32(0);
   }
-  for (const OtherEntrySpec& other : plan.others) {
+  for (const OtherEntryPlan& other : plan.others) {
     out.Text(other.name, fmt::kNameSize);
     out.U16(fmt::kOtherEntry);
     entry_offset_at.push_back(out.size());
@@ -93,7 +93,7 @@ std::vector<uint8_t> BuildLibrary(const LibrarySpec& plan) {
   }
 
   size_t entry = 0;
-  for (const LocaleSpec& locale : plan.locales) {
+  for (const LocalePlan& locale : plan.locales) {
     out.PatchU32(entry_offset_at[entry++], static_cast<uint32_t>(out.size()));
     size_t offsets_at = WriteDescription(out, locale, plan);
     for (int i = 0; i < kCategoryCount; ++i) {
@@ -102,7 +102,7 @@ std::vector<uint8_t> BuildLibrary(const LibrarySpec& plan) {
       WriteSection(out, locale.categories[i]);
     }
   }
-  for (const OtherEntrySpec& other : plan.others) {
+  for (const OtherEntryPlan& other : plan.others) {
     out.PatchU32(entry_offset_at[entry++], static_cast<uint32_t>(out.size()));
     out.U32(static_cast<uint32_t>(other.data.size()));
     out.Bytes(other.data);
@@ -110,7 +110,7 @@ std::vector<uint8_t> BuildLibrary(const LibrarySpec& plan) {
   return out.bytes();
 }
 
-bool WriteLibraryFile(const LibrarySpec& plan, const std::string& path) {
+bool WriteLibraryFile(const LibraryPlan& plan, const std::string& path) {
   std::vector<uint8_t> bytes = BuildLibrary(plan);
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;

@@ -12,7 +12,7 @@
 
 namespace qxw32::writer {
 
-struct CategoryRecordSpec {
+struct CategoryRecordPlan {
   std::string name;                 // e.g. "en_US.DOS437@vela!1"
   std::string description;
   uint8_t default_flag = 1;
@@ -20,7 +20,7 @@ struct CategoryRecordSpec {
   std::vector<uint8_t> payload;     // the record's size field becomes 70 + payload size
 };
 
-struct LocaleSpec {
+struct LocalePlan {
   std::string entry_name;           // directory name: the base, e.g. "en_US.DOS437"
   std::string name;                 // description name; the entry name when empty
   std::string description;
@@ -32,25 +32,25 @@ struct LocaleSpec {
   std::vector<uint8_t> defined_map;
   std::vector<uint8_t> lead_byte_map;
   // One list of records per category index; a category with records is in the mask.
-  std::array<std::vector<CategoryRecordSpec>, kCategoryCount> categories;
+  std::array<std::vector<CategoryRecordPlan>, kCategoryCount> categories;
 };
 
 // A directory entry of the other kind: its name and the bytes it points at.
-struct OtherEntrySpec {
+struct OtherEntryPlan {
   std::string name;
   std::vector<uint8_t> data;
 };
 
-struct LibrarySpec {
+struct LibraryPlan {
   std::string header_text = "qxw32 locale library";
   std::array<uint8_t, 4> version = {2, 1, 0, 0};
-  std::vector<LocaleSpec> locales;
-  std::vector<OtherEntrySpec> others;
+  std::vector<LocalePlan> locales;
+  std::vector<OtherEntryPlan> others;
 };
 
-std::vector<uint8_t> BuildLibrary(const LibrarySpec& plan);
+std::vector<uint8_t> BuildLibrary(const LibraryPlan& plan);
 // False when the file cannot be written.
-bool WriteLibraryFile(const LibrarySpec& plan, const std::string& path);
+bool WriteLibraryFile(const LibraryPlan& plan, const std::string& path);
 
 // Sets bit b of a bitmap (lead-byte and defined-character maps, page maps).
 void SetBit(std::vector<uint8_t>& bitmap, unsigned b);

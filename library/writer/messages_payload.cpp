@@ -4,7 +4,7 @@
 
 namespace qxw32::writer {
 
-std::vector<uint8_t> BuildMessagesPayload(Variant variant, const MessagesSpec& plan) {
+std::vector<uint8_t> BuildMessagesPayload(Variant variant, const MessagesPlan& plan) {
   ByteWriter out;
   WriteSlot(out, variant, plan.yes_characters, 5);
   WriteSlot(out, variant, plan.no_characters, 5);

@@ -15,7 +15,7 @@ namespace qxw32::writer {
 class SlotText {
  public:
   SlotText() = default;
-  // Implicit, so that specs read like their text.
+  // Implicit, so that plans read like their text.
   SlotText(const char* bytes) : bytes_(bytes) {}
   SlotText(std::string bytes) : bytes_(std::move(bytes)) {}
   SlotText(std::u16string units) : units_(std::move(units)), has_units_(true) {}

@@ -4,7 +4,7 @@
 
 namespace qxw32::writer {
 
-std::vector<uint8_t> BuildSoundexPayload(Variant variant, const SoundexSpec& plan) {
+std::vector<uint8_t> BuildSoundexPayload(Variant variant, const SoundexPlan& plan) {
   constexpr size_t kMaxCodePages = 62;
   if (variant != Variant::kNarrow && PageCount(plan.codes) > kMaxCodePages) return {};
   ByteWriter out;

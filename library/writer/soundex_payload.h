@@ -9,12 +9,12 @@
 
 namespace qxw32::writer {
 
-struct SoundexSpec {
+struct SoundexPlan {
   std::map<uint16_t, uint8_t> codes;  // character -> code; others have code 0
 };
 
 // Narrow: 256 code bytes; Wide and Multibyte: a page map and the present pages. An empty vector
 // when a Narrow character is above 0xFF or the codes need more than 62 pages.
-std::vector<uint8_t> BuildSoundexPayload(Variant variant, const SoundexSpec& plan);
+std::vector<uint8_t> BuildSoundexPayload(Variant variant, const SoundexPlan& plan);
 
 }  // namespace qxw32::writer

@@ -11,7 +11,7 @@ constexpr size_t kShortSlot = 16;
 constexpr size_t kLongSlot = 32;
 constexpr size_t kMaxTableBytes = 0xFFFF;
 
-void WriteEra(ByteWriter& out, Variant variant, const EraSpec& era) {
+void WriteEra(ByteWriter& out, Variant variant, const EraPlan& era) {
   out.U16(era.start_year);
   out.U8(era.start_month);
   out.U8(era.start_day);
@@ -22,9 +22,9 @@ void WriteEra(ByteWriter& out, Variant variant, const EraSpec& era) {
   WriteSlot(out, variant, era.second_name, kShortSlot);
 }
 
-std::vector<uint8_t> EraTable(Variant variant, const std::vector<EraSpec>& eras) {
+std::vector<uint8_t> EraTable(Variant variant, const std::vector<EraPlan>& eras) {
   ByteWriter out;
-  for (const EraSpec& era : eras) {
+  for (const EraPlan& era : eras) {
     if (out.size() + EraRecordSize(variant) > kMaxTableBytes) break;
     WriteEra(out, variant, era);
   }
@@ -51,7 +51,7 @@ size_t TimeFixedPartSize(Variant variant) {
 
 size_t EraRecordSize(Variant variant) { return 8 + 2 * kShortSlot * (variant == Variant::kNarrow ? 1 : 2); }
 
-std::vector<uint8_t> BuildTimePayload(Variant variant, const TimeSpec& plan) {
+std::vector<uint8_t> BuildTimePayload(Variant variant, const TimePlan& plan) {
   std::vector<uint8_t> eras = EraTable(variant, plan.eras);
   std::vector<uint8_t> digits = AltDigits(variant, plan.alt_digits);
   ByteWriter out;

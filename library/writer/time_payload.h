@@ -12,7 +12,7 @@
 
 namespace qxw32::writer {
 
-struct EraSpec {
+struct EraPlan {
   uint16_t start_year = 0;
   uint8_t start_month = 1;  // 1..12
   uint8_t start_day = 1;
@@ -24,7 +24,7 @@ struct EraSpec {
 };
 
 // Defaults are the built-in C/POSIX values.
-struct TimeSpec {
+struct TimePlan {
   std::array<SlotText, 7> abbreviated_day_names = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   std::array<SlotText, 7> day_names = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                        "Thursday", "Friday", "Saturday"};
@@ -45,7 +45,7 @@ struct TimeSpec {
   SlotText after_eras_label;
   uint8_t era_years_from_january = 0;
   // Newest first. Eras beyond what a 16-bit table size holds are left out.
-  std::vector<EraSpec> eras;
+  std::vector<EraPlan> eras;
   // Entry n stands for the number n, each written terminated; entries that would take the list
   // beyond 16-bit size are left out.
   std::vector<SlotText> alt_digits;
@@ -57,6 +57,6 @@ size_t TimeFixedPartSize(Variant variant);
 // 40 Narrow, 72 Wide and Multibyte.
 size_t EraRecordSize(Variant variant);
 
-std::vector<uint8_t> BuildTimePayload(Variant variant, const TimeSpec& plan);
+std::vector<uint8_t> BuildTimePayload(Variant variant, const TimePlan& plan);
 
 }  // namespace qxw32::writer

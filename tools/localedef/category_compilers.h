@@ -16,16 +16,16 @@
 namespace qxw32::localedef {
 
 bool CompileCtype(const CategorySource& source, const TargetCharset& target, Diagnostics& diagnostics,
-                  writer::CtypeSpec* out);
+                  writer::CtypePlan* out);
 bool CompileCollate(const CategorySource& source, const TargetCharset& target, Diagnostics& diagnostics,
-                    writer::CollateSpec* out);
+                    writer::CollatePlan* out);
 bool CompileTime(const CategorySource& source, const TargetCharset& target, Diagnostics& diagnostics,
-                 writer::TimeSpec* out);
+                 writer::TimePlan* out);
 bool CompileNumeric(const CategorySource& source, const TargetCharset& target, Diagnostics& diagnostics,
-                    writer::NumericSpec* out);
+                    writer::NumericPlan* out);
 bool CompileMonetary(const CategorySource& source, const TargetCharset& target, Diagnostics& diagnostics,
-                     writer::MonetarySpec* out);
+                     writer::MonetaryPlan* out);
 bool CompileMessages(const CategorySource& source, const TargetCharset& target, Diagnostics& diagnostics,
-                     writer::MessagesSpec* out);
+                     writer::MessagesPlan* out);
 
 }  // namespace qxw32::localedef

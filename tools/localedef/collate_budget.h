@@ -13,7 +13,7 @@
 namespace qxw32::localedef {
 
 struct CollateBudgetResult {
-  std::vector<writer::ContractionSpec> kept;  // grouped and ordered as the table stores them
+  std::vector<writer::ContractionPlan> kept;  // grouped and ordered as the table stores them
   size_t dropped_contractions = 0;
   size_t dropped_expansions = 0;
 };
@@ -23,7 +23,7 @@ struct CollateBudgetResult {
 // codes are preferred. A dropped expansion keeps its character's first weights from the level
 // maps. level_count is the number of levels of the collation.
 CollateBudgetResult FitContractionTable(Variant variant, size_t level_count,
-                                        std::vector<writer::ContractionSpec> contractions,
-                                        std::vector<writer::ContractionSpec> expansions);
+                                        std::vector<writer::ContractionPlan> contractions,
+                                        std::vector<writer::ContractionPlan> expansions);
 
 }  // namespace qxw32::localedef

@@ -14,8 +14,8 @@
 namespace qxw32::localedef {
 namespace {
 
-using writer::CollateSpec;
-using writer::ContractionSpec;
+using writer::CollatePlan;
+using writer::ContractionPlan;
 
 // Characters of the target that no line names weigh where UNDEFINED stands, in code order,
 // with its weights; without UNDEFINED they follow everything else, each weighing as itself.
@@ -140,13 +140,13 @@ std::vector<std::vector<uint16_t>> ToWeights(const std::vector<std::vector<int32
 }
 
 void BuildTables(const TargetCharset& target, const CollateRules& rules, const std::vector<CollateWeighed>& weighed,
-               Diagnostics& diagnostics, CollateSpec* out) {
+               Diagnostics& diagnostics, CollatePlan* out) {
   out->levels.resize(rules.levels);
   std::vector<uint8_t> flags = LevelFlags(rules, weighed, diagnostics);
   for (size_t level = 0; level < rules.levels; ++level) out->levels[level].flags = flags[level];
 
-  std::vector<ContractionSpec> contractions;
-  std::vector<ContractionSpec> expansions;
+  std::vector<ContractionPlan> contractions;
+  std::vector<ContractionPlan> expansions;
   int32_t lowest = -1;
   int32_t highest = -1;
   for (const CollateWeighed& item : weighed) {
@@ -170,7 +170,7 @@ void BuildTables(const TargetCharset& target, const CollateRules& rules, const s
     if (several) expansions.push_back({codes, ToWeights(item.ranks)});
   }
   std::sort(expansions.begin(), expansions.end(),
-            [](const ContractionSpec& a, const ContractionSpec& b) { return a.chars[0] < b.chars[0]; });
+            [](const ContractionPlan& a, const ContractionPlan& b) { return a.chars[0] < b.chars[0]; });
   CollateBudgetResult fitted =
       FitContractionTable(target.variant(), rules.levels, std::move(contractions), std::move(expansions));
   if (fitted.dropped_contractions != 0) {
@@ -193,8 +193,8 @@ void BuildTables(const TargetCharset& target, const CollateRules& rules, const s
 }  // namespace
 
 bool CompileCollate(const CategorySource& source, const TargetCharset& target, Diagnostics& diagnostics,
-                    writer::CollateSpec* out) {
-  *out = CollateSpec();
+                    writer::CollatePlan* out) {
+  *out = CollatePlan();
   CollateRules rules;
   if (!ReadCollateRules(source, target, diagnostics, &rules)) return false;
   // Code-point order is what a payload without levels gives.

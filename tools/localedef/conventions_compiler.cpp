@@ -181,7 +181,7 @@ bool SpaceTwoReadsAsOne(uint8_t sign_position, uint8_t symbol_precedes) {
 }  // namespace
 
 bool CompileNumeric(const CategorySource& source, const TargetCharset& target, Diagnostics& diagnostics,
-                    writer::NumericSpec* out) {
+                    writer::NumericPlan* out) {
   ConventionsCompiler compiler("LC_NUMERIC", source, target, diagnostics);
   size_t errors = diagnostics.error_count();
   bool comma_decimal = false;
@@ -204,7 +204,7 @@ bool CompileNumeric(const CategorySource& source, const TargetCharset& target, D
 }
 
 bool CompileMonetary(const CategorySource& source, const TargetCharset& target, Diagnostics& diagnostics,
-                     writer::MonetarySpec* out) {
+                     writer::MonetaryPlan* out) {
   static constexpr const char* kNoPlace[] = {
       "int_p_cs_precedes", "int_p_sep_by_space", "int_n_cs_precedes", "int_n_sep_by_space",
       "int_p_sign_posn",   "int_n_sign_posn",    "crncystr",          "duo_int_curr_symbol",

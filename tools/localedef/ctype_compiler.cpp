@@ -47,7 +47,7 @@ class CtypeBuilder {
 
   bool Add(const Statement& statement);
   void AddAsciiDefaults();
-  void Finish(const SourcePosition& at, writer::CtypeSpec* out);
+  void Finish(const SourcePosition& at, writer::CtypePlan* out);
 
  private:
   bool AddClassList(const Statement& statement, const std::string& name, size_t first);
@@ -249,7 +249,7 @@ std::string CodeText(uint16_t code) {
   return text;
 }
 
-void CtypeBuilder::Finish(const SourcePosition& at, writer::CtypeSpec* out) {
+void CtypeBuilder::Finish(const SourcePosition& at, writer::CtypePlan* out) {
   ApplyPosixInclusions();
   out->class_names = ClassOrder();
   for (size_t position = 0; position < out->class_names.size(); ++position) {
@@ -270,7 +270,7 @@ void CtypeBuilder::Finish(const SourcePosition& at, writer::CtypeSpec* out) {
     }
   }
   for (const std::string& name : translation_order_) {
-    writer::TranslationSpec translation;
+    writer::TranslationPlan translation;
     translation.name = name;
     for (const auto& [from, to] : translations_[name]) {
       if (from != to) translation.entries[from] = to;
@@ -282,8 +282,8 @@ void CtypeBuilder::Finish(const SourcePosition& at, writer::CtypeSpec* out) {
 }  // namespace
 
 bool CompileCtype(const CategorySource& source, const TargetCharset& target, Diagnostics& diagnostics,
-                  writer::CtypeSpec* out) {
-  *out = writer::CtypeSpec{};
+                  writer::CtypePlan* out) {
+  *out = writer::CtypePlan{};
   CtypeBuilder builder(target, diagnostics);
   bool ok = true;
   for (const Statement& statement : source.statements) ok = builder.Add(statement) && ok;

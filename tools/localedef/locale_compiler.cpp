@@ -62,7 +62,7 @@ const Charmap* LocaleCompiler::LoadCharmap(const std::string& name, Diagnostics&
   return charmaps_.emplace(name, std::move(charmap)).first->second.get();
 }
 
-bool LocaleCompiler::Compile(const LocaleBuild& build, Diagnostics& diagnostics, writer::LocaleSpec* out) {
+bool LocaleCompiler::Compile(const LocaleBuild& build, Diagnostics& diagnostics, writer::LocalePlan* out) {
   size_t errors_before = diagnostics.error_count();
   std::vector<std::string> names = {build.base_name};
   names.insert(names.end(), build.record_names.begin(), build.record_names.end());
@@ -83,12 +83,12 @@ bool LocaleCompiler::Compile(const LocaleBuild& build, Diagnostics& diagnostics,
     const CategorySource* found = source.Find(name);
     return found != nullptr ? *found : EmptyCategory(name, source.path);
   };
-  writer::CollateSpec collate;
-  writer::CtypeSpec ctype;
-  writer::TimeSpec time;
-  writer::MonetarySpec monetary;
-  writer::NumericSpec numeric;
-  writer::MessagesSpec messages;
+  writer::CollatePlan collate;
+  writer::CtypePlan ctype;
+  writer::TimePlan time;
+  writer::MonetaryPlan monetary;
+  writer::NumericPlan numeric;
+  writer::MessagesPlan messages;
   bool compiled = CompileCollate(category("LC_COLLATE"), target, diagnostics, &collate);
   compiled = CompileCtype(category("LC_CTYPE"), target, diagnostics, &ctype) && compiled;
   compiled = CompileTime(category("LC_TIME"), target, diagnostics, &time) && compiled;
@@ -113,7 +113,7 @@ bool LocaleCompiler::Compile(const LocaleBuild& build, Diagnostics& diagnostics,
   }
   if (diagnostics.error_count() != errors_before) return false;
 
-  writer::LocaleSpec locale;
+  writer::LocalePlan locale;
   locale.entry_name = build.base_name;
   locale.description = Title(source, *charmap, diagnostics);
   if (locale.description.empty()) locale.description = build.base_name;
@@ -122,7 +122,7 @@ bool LocaleCompiler::Compile(const LocaleBuild& build, Diagnostics& diagnostics,
   locale.lead_byte_map = target.LeadByteMap();
   for (const CategoryPlan& plan : kCategories) {
     for (size_t i = 0; i < names.size(); ++i) {
-      writer::CategoryRecordSpec record;
+      writer::CategoryRecordPlan record;
       record.name = names[i];
       record.description = build.base_name.substr(0, build.base_name.find('.')) + " " + plan.label;
       // The base record is what an open without a modifier takes; the modified ones are found

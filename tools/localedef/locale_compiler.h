@@ -31,7 +31,7 @@ class LocaleCompiler {
   ~LocaleCompiler();
 
   // False, with the reasons in diagnostics, when the locale cannot be compiled.
-  bool Compile(const LocaleBuild& build, Diagnostics& diagnostics, writer::LocaleSpec* out);
+  bool Compile(const LocaleBuild& build, Diagnostics& diagnostics, writer::LocalePlan* out);
 
  private:
   const Charmap* LoadCharmap(const std::string& name, Diagnostics& diagnostics);

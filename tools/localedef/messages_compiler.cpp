@@ -109,8 +109,8 @@ std::optional<writer::SlotText> MessageName(const SourcePosition& at, const Targ
 }  // namespace
 
 bool CompileMessages(const CategorySource& source, const TargetCharset& target, Diagnostics& diagnostics,
-                     writer::MessagesSpec* out) {
-  *out = writer::MessagesSpec{};
+                     writer::MessagesPlan* out) {
+  *out = writer::MessagesPlan{};
   if (std::optional<writer::SlotText> name = MessageName(source.at, target)) out->message_name = *name;
   size_t errors_before = diagnostics.error_count();
   for (const Statement& statement : source.statements) {

@@ -9,6 +9,6 @@
 
 namespace qxw32::localedef {
 
-writer::SoundexSpec SoundexCodes(const TargetCharset& target, const writer::CollateSpec& collation);
+writer::SoundexPlan SoundexCodes(const TargetCharset& target, const writer::CollatePlan& collation);
 
 }  // namespace qxw32::localedef

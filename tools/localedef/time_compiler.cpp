@@ -37,7 +37,7 @@ struct Format {
 class TimeCompiler {
  public:
   TimeCompiler(const CategorySource& source, const TargetCharset& target, Diagnostics& diagnostics,
-               writer::TimeSpec* out)
+               writer::TimePlan* out)
       : source_(source),
         target_(target),
         diagnostics_(diagnostics),
@@ -277,7 +277,7 @@ class TimeCompiler {
   const CategorySource& source_;
   const TargetCharset& target_;
   Diagnostics& diagnostics_;
-  writer::TimeSpec& out_;
+  writer::TimePlan& out_;
   CategoryText text_;
   std::array<Format, kFormatSlots> formats_;
   std::map<std::string, const Statement*> era_time_formats_;
@@ -286,7 +286,7 @@ class TimeCompiler {
 }  // namespace
 
 bool CompileTime(const CategorySource& source, const TargetCharset& target, Diagnostics& diagnostics,
-                 writer::TimeSpec* out) {
+                 writer::TimePlan* out) {
   return TimeCompiler(source, target, diagnostics, out).Run();
 }
 

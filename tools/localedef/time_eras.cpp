@@ -217,17 +217,17 @@ bool CompileEras(const std::vector<std::u32string>& strings, const Statement& at
       continue;
     }
     if (era.end_kind == End::kForever || era.end.year > kLastYear) era.end = Date{kLastYear, 12, 31};
-    writer::EraSpec spec;
-    spec.start_year = static_cast<uint16_t>(era.start.year);
-    spec.start_month = static_cast<uint8_t>(era.start.month);
-    spec.start_day = static_cast<uint8_t>(era.start.day);
-    spec.end_year = static_cast<uint16_t>(era.end.year);
-    spec.end_month = static_cast<uint8_t>(era.end.month);
-    spec.end_day = static_cast<uint8_t>(era.end.day);
-    spec.name = text.Fit(era.name, kEraNameSlot, at);
+    writer::EraPlan plan;
+    plan.start_year = static_cast<uint16_t>(era.start.year);
+    plan.start_month = static_cast<uint8_t>(era.start.month);
+    plan.start_day = static_cast<uint8_t>(era.start.day);
+    plan.end_year = static_cast<uint16_t>(era.end.year);
+    plan.end_month = static_cast<uint8_t>(era.end.month);
+    plan.end_day = static_cast<uint8_t>(era.end.day);
+    plan.name = text.Fit(era.name, kEraNameSlot, at);
     // strftime knows one name per era; the second name (%Eq) shows it too.
-    spec.second_name = spec.name;
-    out->eras.push_back(spec);
+    plan.second_name = plan.name;
+    out->eras.push_back(plan);
   }
   return true;
 }

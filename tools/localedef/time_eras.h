@@ -18,7 +18,7 @@
 namespace qxw32::localedef {
 
 struct CompiledEras {
-  std::vector<writer::EraSpec> eras;  // newest first
+  std::vector<writer::EraPlan> eras;  // newest first
   std::u32string year_format;         // strftime form, the one format of every era
   std::u32string before_eras_label;   // the name of an era that runs back without end
 };

@@ -87,9 +87,9 @@ int RunLocaledef(std::span<char* const> args) {
   std::vector<std::string> search_path = options.search_path;
   for (const std::string& dir : ld::SourceReader::DefaultSearchPath()) search_path.push_back(dir);
   ld::LocaleCompiler compiler(search_path);
-  qxw32::writer::LibrarySpec library;
+  qxw32::writer::LibraryPlan library;
   for (const ld::LocaleBuild& build : builds) {
-    qxw32::writer::LocaleSpec locale;
+    qxw32::writer::LocalePlan locale;
     if (compiler.Compile(build, diagnostics, &locale)) library.locales.push_back(std::move(locale));
   }
   if (diagnostics.failed()) {
