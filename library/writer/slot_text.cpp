@@ -3,7 +3,6 @@
 #include <cstdint>
 
 namespace qxw32::writer {
-namespace {
 
 void AppendUtf8(std::string& out, uint32_t c) {
   if (c < 0x80) {
@@ -22,6 +21,8 @@ void AppendUtf8(std::string& out, uint32_t c) {
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
+
+namespace {
 
 void AppendUtf16(std::u16string& out, uint32_t c) {
   if (c < 0x10000) {

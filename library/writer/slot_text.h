@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -40,6 +41,9 @@ void WriteSlot(ByteWriter& out, Variant variant, const SlotText& text, size_t na
 // The units of text as a run of terminated strings would carry them: bytes, or 16-bit units
 // little-endian for Wide.
 void WriteTerminated(ByteWriter& out, Variant variant, const SlotText& text);
+
+// Appends the UTF-8 bytes of code point c.
+void AppendUtf8(std::string& out, uint32_t c);
 
 // Bytes a unit takes in the variant's text.
 constexpr size_t UnitBytes(Variant variant) { return variant == Variant::kWide ? 2 : 1; }
