@@ -130,6 +130,14 @@ QXW32_API uint32_t QXAPI QX_GetLCID(HLOCALE h);
 /* The user-defined category's data block of h. */
 QXW32_API QXUserDefData* QXAPI QX_GetUserDefLocation(HLOCALE h);
 
+/* One item of h's locale data into item: a string of the locale's text units (char for Narrow
+ * and Multibyte, QXWCHAR for Wide), or a day number where an item documents one. Items 180, 181
+ * and 182 are the messages category's yes characters, no characters and message name; item 256
+ * is the path of the library file that holds the locale, as char text in every variant (at most
+ * QX_PATH_SIZE bytes). QXERR_INVALID_CATEGORY for an item number no category answers,
+ * QXERR_INVALID_HLOCALE for a handle of no variant. */
+QXW32_API int32_t QXAPI QX_GetLocaleItem(HLOCALE h, void* item, unsigned short itemId);
+
 /* The built-in system locales, alive from the first _QX_InitClient until the library unloads. */
 QXW32_API HLOCALE QXAPI QXN_GetSysLocale(void);
 QXW32_API HLOCALE QXAPI QXW_GetSysLocale(void);
