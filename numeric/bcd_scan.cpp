@@ -81,11 +81,10 @@ int32_t ScanBCD(const CLocale* locale, const UnitOf<V>* text, QXBCD* bcd) {
   std::memset(bcd, 0, sizeof(*bcd));
   // The digits are those of the built-in C/POSIX classes, whatever the locale classes.
   DigitReader<V> digits(locale, DigitSet::kAscii);
-  const UnitOf<V>* first = digits.FirstDigit(text);
-  if (first == nullptr) return QXERR_INVALID_ARGUMENT;
-  NumberLayout<V> layout = ReadNumberLayout<V>(locale, text, ExponentSearch::kIgnoringCase);
+  NumberLayout<V> layout = ReadNumberLayout<V>(locale, text, ExponentSearch::kIgnoringCase, digits);
+  if (layout.first_digit == nullptr) return QXERR_INVALID_ARGUMENT;
   BCDDigits number;
-  const UnitOf<V>* end = WalkDigits(digits, layout, first, number);
+  const UnitOf<V>* end = WalkDigits(digits, layout, layout.first_digit, number);
   if (end == nullptr) return QXERR_INVALID_ARGUMENT;
   // Unlike the floating forms, an exponent text without digits is no error: it is not read.
   int32_t exponent = 0;

@@ -58,9 +58,11 @@ uint16_t FirstCharCode(const CLocale* locale, const UnitOf<V>* slot) {
 // terminator in Multibyte, one unit and the terminator otherwise).
 template <Variant V>
 void CopyFirstChar(const CLocale* locale, UnitOf<V>* out, const UnitOf<V>* slot) {
-  const UnitOf<V>* end = *slot == 0 ? slot : StringTraits<V>::Next(locale, slot);
-  while (slot < end) *out++ = *slot++;
-  *out = 0;
+  constexpr size_t kMaxUnits = VariantTraits<V>::kMaxCharSize / sizeof(UnitOf<V>);
+  size_t units = *slot == 0 ? 0 : static_cast<size_t>(StringTraits<V>::Next(locale, slot) - slot);
+  if (units > kMaxUnits) units = kMaxUnits;
+  for (size_t i = 0; i < units; ++i) out[i] = slot[i];
+  out[units] = 0;
 }
 
 // Clears the variant's layout of info (and nothing beyond it) and fills it from the locale.

@@ -37,6 +37,17 @@ class DecimalText {
 
   bool zero() const { return count_ == 0; }
 
+  // The number as integer * 10^power when every digit was kept and there are at most 19 of
+  // them, so that the integer is exact in 64 bits; false otherwise.
+  bool AsSmallInteger(int32_t exponent, uint64_t* integer, int64_t* power) const {
+    if (sticky_ || count_ > 19) return false;
+    uint64_t value = 0;
+    for (size_t i = 0; i < count_; ++i) value = value * 10 + static_cast<uint64_t>(text_[i] - '0');
+    *integer = value;
+    *power = exponent_ + exponent;
+    return true;
+  }
+
   // The terminated text with exponent added to the power of ten; *end receives its end. An
   // exponent far beyond every type's range is held at a bound that stays beyond it.
   const char* Finish(int32_t exponent, const char** end) {

@@ -10,23 +10,6 @@
 
 namespace qxw32 {
 
-enum class ExponentSearch { kNone, kIgnoringCase };
-
-template <Variant V>
-struct NumberLayout {
-  uint16_t group = 0;    // 0: no group separator
-  uint16_t decimal = 0;  // 0: no decimal point
-  // The locale's exponent text where it first occurs; both null when it does not or was not
-  // looked for (integers, amounts of money).
-  const UnitOf<V>* exponent_start = nullptr;
-  const UnitOf<V>* exponent_end = nullptr;
-  bool negative = false;
-  bool negative_exponent = false;
-};
-
-template <Variant V>
-NumberLayout<V> ReadNumberLayout(const CLocale* locale, const UnitOf<V>* text, ExponentSearch search);
-
 // Which characters are digits: those of the locale's digit class, or "0".."9" alone. Either
 // way only "0".."9" have values, so a class that lists other characters gains nothing.
 enum class DigitSet { kLocaleClass, kAscii };
@@ -34,14 +17,21 @@ enum class DigitSet { kLocaleClass, kAscii };
 template <Variant V>
 class DigitReader {
  public:
-  DigitReader(const CLocale* locale, DigitSet set) : locale_(locale), set_(set) {}
+  DigitReader(const CLocale* locale, DigitSet set) : locale_(locale) {
+    if (set == DigitSet::kAscii) return;
+    auto classes = CtypeOf<V>(locale)->class_table;
+    digits_ = 0;
+    for (uint16_t d = 0; d < 10; ++d) {
+      if ((LookupClass(classes, static_cast<CharCode<V>>('0' + d)) & ~kClassReserved & kClassDigit) != 0) {
+        digits_ |= static_cast<uint16_t>(1u << d);
+      }
+    }
+  }
 
   // The digit's value, or -1 for a character that is no digit (the terminator among them).
   int Value(uint16_t code) const {
-    uint16_t value = static_cast<uint16_t>(code - '0');
-    if (value > 9) return -1;
-    if (set_ == DigitSet::kLocaleClass && !IsClass<V>(locale_, static_cast<CharCode<V>>(code), kClassDigit)) return -1;
-    return value;
+    unsigned value = static_cast<uint16_t>(code - '0');
+    return value <= 9 && ((digits_ >> value) & 1) != 0 ? static_cast<int>(value) : -1;
   }
   uint16_t Read(const UnitOf<V>* p) const { return StringTraits<V>::Read(locale_, p); }
   const UnitOf<V>* Next(const UnitOf<V>* p) const { return StringTraits<V>::Next(locale_, p); }
@@ -55,8 +45,27 @@ class DigitReader {
 
  private:
   const CLocale* locale_;
-  DigitSet set_;
+  uint16_t digits_ = 0x3FF;  // bit d: "0" + d is a digit
 };
+
+enum class ExponentSearch { kNone, kIgnoringCase };
+
+template <Variant V>
+struct NumberLayout {
+  uint16_t group = 0;    // 0: no group separator
+  uint16_t decimal = 0;  // 0: no decimal point
+  // The locale's exponent text where it first occurs; both null when it does not or was not
+  // looked for (integers, amounts of money).
+  const UnitOf<V>* exponent_start = nullptr;
+  const UnitOf<V>* exponent_end = nullptr;
+  const UnitOf<V>* first_digit = nullptr;  // null: the text holds no digit
+  bool negative = false;
+  bool negative_exponent = false;
+};
+
+template <Variant V>
+NumberLayout<V> ReadNumberLayout(const CLocale* locale, const UnitOf<V>* text, ExponentSearch search,
+                                 const DigitReader<V>& digits);
 
 // Walks the number that starts at the digit first: integer digits, group separators skipped
 // between them, then at the decimal point the fraction digits, handing each digit to
@@ -68,16 +77,13 @@ const UnitOf<V>* WalkDigits(const DigitReader<V>& digits, const NumberLayout<V>&
   const UnitOf<V>* p = first;
   for (;; p = digits.Next(p)) {
     uint16_t code = digits.Read(p);
-    int d = digits.Value(code);
-    if (d >= 0) {
+    for (int d; (d = digits.Value(code)) >= 0; code = digits.Read(p)) {
       sink.Integer(d);
-    } else if (code == 0) {
-      return p;
-    } else if (code == layout.decimal) {
-      break;
-    } else if (code != layout.group) {
-      return p;
+      p = digits.Next(p);
     }
+    if (code == 0) return p;
+    if (code == layout.decimal) break;
+    if (code != layout.group) return p;
   }
   p = digits.Next(p);
   int d = digits.Value(digits.Read(p));
