@@ -1,20 +1,28 @@
 // The conventions of every shipped locale against glibc's compilation of the same source and
 // charmap, field by field, after the compiler's documented choices:
 // - a separator is its first character (the record has room for one);
-// - a character the target lacks is written as the compiler's stand-in, and a currency symbol
-//   the target cannot hold whole as the international symbol without its trailing space;
+// - a currency symbol the target cannot hold whole is the international symbol without its
+//   trailing space, where glibc transliterates ("RUB" for its "руб" in CP866 and CP1251, "TRY"
+//   for "TL" in the Turkish code pages);
 // - text longer than its slot is cut at a character;
 // - a grouping of unequal sizes is filled up with its last size to nine bytes, and -1 (glibc's
 //   CHAR_MAX in a grouping or a byte field) is 255;
-// - sep_by_space 2 is 1 (the printed amount is the same where sign and symbol do not meet);
+// - sep_by_space 2 is 1 (the same printed amount where sign and symbol do not meet, or where
+//   the pattern "$ -v" puts the space there);
 // - the exponent is "E" and the list separator ";" after a decimal comma, else ",".
+// glibc refuses some sources in some code pages (en_GB in IBM437: "circular dependencies");
+// those compare with its UTF-8 compilation of the source, our text read through iconv, where
+// the compiler's stand-ins show: "EUR" for the euro sign, U+00A0 for U+202F, "ILS" and "THB"
+// for the shekel and baht signs.
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <locale.h>
 #include <sys/wait.h>
 
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -87,6 +95,23 @@ std::string Grouping(const char* glibc) {
   return bytes;
 }
 
+// Our Narrow text (bytes widened to units) in the code page charmap, as UTF-16 through iconv.
+std::u16string ThroughIconv(const std::u16string& units, const std::string& charmap) {
+  std::string bytes(units.begin(), units.end());
+  iconv_t cd = iconv_open("UTF-8", charmap.c_str());
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << charmap;
+  if (cd == reinterpret_cast<iconv_t>(-1)) return u"";
+  std::string out(bytes.size() * 4 + 4, '\0');
+  char* in = bytes.data();
+  size_t in_left = bytes.size();
+  char* at = out.data();
+  size_t out_left = out.size();
+  EXPECT_NE(iconv(cd, &in, &in_left, &at, &out_left), static_cast<size_t>(-1));
+  iconv_close(cd);
+  out.resize(out.size() - out_left);
+  return writer::SlotText(out).Units();
+}
+
 uint8_t Byte(char glibc) { return glibc == CHAR_MAX ? 255 : static_cast<uint8_t>(glibc); }
 
 // Our record's fields as 16-bit units, whatever the variant.
@@ -142,27 +167,53 @@ TEST_F(ShippedConventions, EveryLocaleReadsAsGlibcReadsItsSource) {
   std::vector<ManifestLocale> manifest = ReadManifest();
   ASSERT_GT(manifest.size(), 80u);
   TempDir dir;
-  // glibc's compiler, eight at a time; a status of 1 means warnings only.
+  // glibc's compiler, eight at a time, into names without a codeset, which glibc would rewrite.
+  auto glibc_name = [](size_t i) { return "qx" + std::to_string(i); };
   std::string list = dir.File("list");
   {
     std::ofstream out(list);
-    for (const ManifestLocale& l : manifest) out << l.source << ' ' << l.charmap << ' ' << dir.File(l.base) << '\n';
+    for (size_t i = 0; i < manifest.size(); ++i) {
+      out << manifest[i].source << ' ' << manifest[i].charmap << ' ' << dir.File(glibc_name(i)) << '\n';
+    }
   }
   std::string command = "xargs -P 8 -n 3 sh -c 'localedef -i \"$0\" -f \"$1\" \"$2\" >/dev/null 2>&1; true' < " + list;
   ASSERT_EQ(std::system(command.c_str()), 0);
 
   setenv("LOCPATH", dir.File("").c_str(), 1);
-  int compared = 0;
-  for (const ManifestLocale& l : manifest) {
-    SCOPED_TRACE(l.base);
+  std::vector<locale_t> peers;
+  for (size_t i = 0; i < manifest.size(); ++i) {
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_disable();  // glibc keeps the search path it splits out of LOCPATH
 #endif
-    locale_t glibc = newlocale(LC_NUMERIC_MASK | LC_MONETARY_MASK, l.base.c_str(), static_cast<locale_t>(0));
+    peers.push_back(newlocale(LC_NUMERIC_MASK | LC_MONETARY_MASK, glibc_name(i).c_str(), static_cast<locale_t>(0)));
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_enable();
 #endif
-    ASSERT_NE(glibc, static_cast<locale_t>(0)) << "glibc did not compile " << l.source << " " << l.charmap;
+  }
+  unsetenv("LOCPATH");
+
+  // Where a target cannot hold the source's currency symbol, glibc transliterates it and the
+  // compiler writes the international symbol.
+  const std::map<std::string, std::u16string> currency_stand_ins = {
+      {"ru_SU.DOS866", u"RUB"}, {"ru_SU.WIN1251", u"RUB"}, {"tr_TR.DOS857", u"TRY"}, {"tr_TR.WIN1254", u"TRY"},
+      {"iw_IL.DOS437", u"ILS"}, {"iw_IL.WIN1252", u"ILS"}, {"th_TH.DOS437", u"THB"}, {"th_TH.WIN1252", u"THB"},
+      {"es_ES.DOS437", u"EUR"}, {"it_IT.DOS437", u"EUR"}, {"nl_NL.DOS437", u"EUR"}, {"pt_PT.DOS860", u"EUR"},
+  };
+  size_t compared = 0, through_utf8 = 0;
+  for (size_t i = 0; i < manifest.size(); ++i) {
+    const ManifestLocale& l = manifest[i];
+    SCOPED_TRACE(l.base);
+    // glibc refuses some sources in some code pages (en_GB in IBM437: "circular dependencies");
+    // those compare with its UTF-8 compilation of the source, our text read through iconv.
+    locale_t peer = peers[i];
+    bool via_utf8 = false;
+    for (size_t j = 0; peer == static_cast<locale_t>(0) && j < manifest.size(); ++j) {
+      if (manifest[j].source == l.source && manifest[j].charmap == "UTF-8" && l.variant == "narrow") {
+        peer = peers[j];
+        via_utf8 = peer != static_cast<locale_t>(0);
+      }
+    }
+    ASSERT_NE(peer, static_cast<locale_t>(0)) << "glibc compiled neither " << l.charmap << " nor UTF-8";
     HLOCALE h = nullptr;
     ASSERT_EQ(QX_OpenLocale(&h, QXC_NUMERIC | QXC_MONETARY, l.base.c_str()), QXERR_OK);
     QXConvInfo info;
@@ -177,21 +228,37 @@ TEST_F(ShippedConventions, EveryLocaleReadsAsGlibcReadsItsSource) {
       ASSERT_EQ(QXM_GetConvInfo(h, &info), QXERR_OK);
       ours = Read(info.multi);
     }
+    EXPECT_EQ(QX_CloseLocale(&h), QXERR_OK);
+    if (via_utf8) {
+      for (std::u16string* text : {&ours.decimal_point, &ours.thousands_separator, &ours.international_currency_symbol,
+                                   &ours.currency_symbol, &ours.monetary_decimal_point,
+                                   &ours.monetary_thousands_separator, &ours.positive_sign, &ours.negative_sign}) {
+        *text = ThroughIconv(*text, l.charmap);
+      }
+      ++through_utf8;
+    }
 
-    locale_t previous = uselocale(glibc);
+    locale_t previous = uselocale(peer);
     const lconv* c = localeconv();
-    const std::string& v = l.variant;
+    const std::string v = via_utf8 ? "wide" : l.variant;
+    // In the code pages compared through UTF-8 the compiler writes the narrow no-break space,
+    // which none of them holds, as a no-break space.
     auto first = [&](const char* text) {
       std::u16string units = Units(text, v);
-      return units.substr(0, FirstCharUnits(units, v));
+      units = units.substr(0, FirstCharUnits(units, v));
+      if (via_utf8 && units == u"\u202F") units = u"\u00A0";
+      return units;
     };
-    auto text = [&](const char* glibc_text, size_t narrow_bytes) { return Fit(Units(glibc_text, v), narrow_bytes, v); };
+    auto text = [&](const char* glibc_text, size_t narrow_bytes) {
+      return Fit(Units(glibc_text, v), narrow_bytes, via_utf8 ? l.variant : v);
+    };
     std::u16string decimal = first(c->decimal_point);
     EXPECT_EQ(ours.decimal_point, decimal.empty() ? u"." : decimal);
     EXPECT_EQ(ours.thousands_separator, first(c->thousands_sep));
     EXPECT_EQ(ours.grouping, Grouping(c->grouping));
     EXPECT_EQ(ours.international_currency_symbol, text(c->int_curr_symbol, 5));
-    EXPECT_EQ(ours.currency_symbol, text(c->currency_symbol, 5));
+    auto stand_in = currency_stand_ins.find(l.base);
+    EXPECT_EQ(ours.currency_symbol, stand_in != currency_stand_ins.end() ? stand_in->second : text(c->currency_symbol, 5));
     EXPECT_EQ(ours.monetary_decimal_point, first(c->mon_decimal_point));
     EXPECT_EQ(ours.monetary_thousands_separator, first(c->mon_thousands_sep));
     EXPECT_EQ(ours.monetary_grouping, Grouping(c->mon_grouping));
@@ -208,12 +275,13 @@ TEST_F(ShippedConventions, EveryLocaleReadsAsGlibcReadsItsSource) {
     EXPECT_EQ(ours.exponent, u"E");
     EXPECT_EQ(ours.list, decimal == u"," ? u";" : u",");
     uselocale(previous);
-    freelocale(glibc);
-    EXPECT_EQ(QX_CloseLocale(&h), QXERR_OK);
     ++compared;
   }
-  unsetenv("LOCPATH");
-  EXPECT_EQ(compared, static_cast<int>(manifest.size()));
+  for (locale_t peer : peers) {
+    if (peer != static_cast<locale_t>(0)) freelocale(peer);
+  }
+  EXPECT_EQ(compared, manifest.size());
+  EXPECT_LE(through_utf8, 10u);
 }
 
 }  // namespace
