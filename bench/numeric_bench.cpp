@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "bench_support.h"
 #include "qxw32.h"
 
 namespace {
@@ -35,18 +36,8 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-HLOCALE NarrowSystemLocale() {
-  static HLOCALE locale = [] {
-    _QX_InitClient(1, 1, 1);
-    return QXN_GetSysLocale();
-  }();
-  return locale;
-}
-
-locale_t CLocale() {
-  static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  return locale;
-}
+using bench_support::CLocale;
+using bench_support::NarrowSystemLocale;
 
 // 1024 random doubles of moderate size, as %.17g writes them: 17 significant digits.
 const std::vector<std::string>& DoubleTexts() {

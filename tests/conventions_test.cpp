@@ -36,37 +36,55 @@ void PutBytes(Layout& record, const uint8_t (&bytes)[8]) {
   std::memcpy(&record.monetary, bytes, 8);
 }
 
+// What the library locale of LibraryRecordsCopyFirstCharactersAndSingleByteGroupings reports,
+// in any layout.
+template <class Layout>
+Layout LibraryRecord(const uint8_t (&bytes)[8]) {
+  Layout r{};
+  Put(r.decimalPoint, u".");
+  Put(r.thousandsSeparator, u"a");
+  Put(r.grouping, u"\x03\x02");
+  Put(r.internationalCurrencySymbol, u"EUR ");
+  Put(r.currencySymbol, u"E");
+  Put(r.monetaryDecimalPoint, u",");
+  Put(r.monetaryThousandsSeparator, u".");
+  Put(r.monetaryGrouping, u"\x03");
+  Put(r.positiveSign, u"+");
+  Put(r.negativeSign, u"-");
+  PutBytes(r, bytes);
+  Put(r.exponentCharacter, u"x10^");
+  Put(r.listSeparator, u";");
+  return r;
+}
+
+// The C/POSIX record in any layout.
+template <class Layout>
+Layout PosixRecord() {
+  const uint8_t not_available[8] = {255, 255, 255, 255, 255, 255, 255, 255};
+  Layout r{};
+  Put(r.decimalPoint, u".");
+  Put(r.exponentCharacter, u"E");
+  PutBytes(r, not_available);
+  return r;
+}
+
 class Conventions : public ConventionsFixture {};
 
 TEST_F(Conventions, PosixRecordInEveryVariant) {
-  const uint8_t not_available[8] = {255, 255, 255, 255, 255, 255, 255, 255};
-  QXNConvInfo narrow{};
-  Put(narrow.decimalPoint, u".");
-  Put(narrow.exponentCharacter, u"E");
-  PutBytes(narrow, not_available);
-  QXWConvInfo wide{};
-  Put(wide.decimalPoint, u".");
-  Put(wide.exponentCharacter, u"E");
-  PutBytes(wide, not_available);
-  QXMConvInfo multi{};
-  Put(multi.decimalPoint, u".");
-  Put(multi.exponentCharacter, u"E");
-  PutBytes(multi, not_available);
-
   QXConvInfo info;
   std::memset(&info, 0xAB, sizeof(info));
   ASSERT_EQ(QXN_GetConvInfo(QXN_GetSysLocale(), &info), QXERR_OK);
-  EXPECT_EQ(Bytes(info.narrow), Bytes(narrow));
+  EXPECT_EQ(Bytes(info.narrow), Bytes(PosixRecord<QXNConvInfo>()));
   // Narrow fills its 66 bytes and nothing behind them.
   for (size_t i = sizeof(QXNConvInfo); i < sizeof(info); ++i) {
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(&info)[i], 0xAB) << "byte " << i;
   }
   std::memset(&info, 0xAB, sizeof(info));
   ASSERT_EQ(QXW_GetConvInfo(QXW_GetSysLocale(), &info), QXERR_OK);
-  EXPECT_EQ(Bytes(info.wide), Bytes(wide));
+  EXPECT_EQ(Bytes(info.wide), Bytes(PosixRecord<QXWConvInfo>()));
   std::memset(&info, 0xAB, sizeof(info));
   ASSERT_EQ(QXM_GetConvInfo(QXM_GetSysLocale(), &info), QXERR_OK);
-  EXPECT_EQ(Bytes(info.multi), Bytes(multi));
+  EXPECT_EQ(Bytes(info.multi), Bytes(PosixRecord<QXMConvInfo>()));
 
   EXPECT_EQ(QXN_GetConvInfo(QXN_GetSysLocale(), nullptr), QXERR_INVALID_ARGUMENT);
 }
@@ -98,60 +116,16 @@ TEST_F(Conventions, LibraryRecordsCopyFirstCharactersAndSingleByteGroupings) {
   std::vector<HLOCALE> h = OpenAll(InEveryVariant("de_DE", numeric, monetary));
   ASSERT_EQ(h.size(), 3u);
 
-  QXNConvInfo narrow{};
-  Put(narrow.decimalPoint, u".");
-  Put(narrow.thousandsSeparator, u"a");
-  Put(narrow.grouping, u"\x03\x02");
-  Put(narrow.internationalCurrencySymbol, u"EUR ");
-  Put(narrow.currencySymbol, u"E");
-  Put(narrow.monetaryDecimalPoint, u",");
-  Put(narrow.monetaryThousandsSeparator, u".");
-  Put(narrow.monetaryGrouping, u"\x03");
-  Put(narrow.positiveSign, u"+");
-  Put(narrow.negativeSign, u"-");
-  PutBytes(narrow, bytes);
-  Put(narrow.exponentCharacter, u"x10^");
-  Put(narrow.listSeparator, u";");
   QXConvInfo info;
   ASSERT_EQ(QXN_GetConvInfo(h[0], &info), QXERR_OK);
-  EXPECT_EQ(Bytes(info.narrow), Bytes(narrow));
-
+  EXPECT_EQ(Bytes(info.narrow), Bytes(LibraryRecord<QXNConvInfo>(bytes)));
   // The Wide record holds the same texts in 16-bit units; its groupings stay single bytes.
-  QXWConvInfo wide{};
-  Put(wide.decimalPoint, u".");
-  Put(wide.thousandsSeparator, u"a");
-  Put(wide.grouping, u"\x03\x02");
-  Put(wide.internationalCurrencySymbol, u"EUR ");
-  Put(wide.currencySymbol, u"E");
-  Put(wide.monetaryDecimalPoint, u",");
-  Put(wide.monetaryThousandsSeparator, u".");
-  Put(wide.monetaryGrouping, u"\x03");
-  Put(wide.positiveSign, u"+");
-  Put(wide.negativeSign, u"-");
-  PutBytes(wide, bytes);
-  Put(wide.exponentCharacter, u"x10^");
-  Put(wide.listSeparator, u";");
   ASSERT_EQ(QXW_GetConvInfo(h[1], &info), QXERR_OK);
-  EXPECT_EQ(Bytes(info.wide), Bytes(wide));
+  EXPECT_EQ(Bytes(info.wide), Bytes(LibraryRecord<QXWConvInfo>(bytes)));
   EXPECT_EQ(offsetof(QXWConvInfo, grouping), 8u);
   EXPECT_EQ(std::string(info.wide.grouping), "\x03\x02");
-
-  QXMConvInfo multi{};
-  Put(multi.decimalPoint, u".");
-  Put(multi.thousandsSeparator, u"a");
-  Put(multi.grouping, u"\x03\x02");
-  Put(multi.internationalCurrencySymbol, u"EUR ");
-  Put(multi.currencySymbol, u"E");
-  Put(multi.monetaryDecimalPoint, u",");
-  Put(multi.monetaryThousandsSeparator, u".");
-  Put(multi.monetaryGrouping, u"\x03");
-  Put(multi.positiveSign, u"+");
-  Put(multi.negativeSign, u"-");
-  PutBytes(multi, bytes);
-  Put(multi.exponentCharacter, u"x10^");
-  Put(multi.listSeparator, u";");
   ASSERT_EQ(QXM_GetConvInfo(h[2], &info), QXERR_OK);
-  EXPECT_EQ(Bytes(info.multi), Bytes(multi));
+  EXPECT_EQ(Bytes(info.multi), Bytes(LibraryRecord<QXMConvInfo>(bytes)));
 }
 
 // A Multibyte separator is its first character: two bytes for a lead byte and its trail, one

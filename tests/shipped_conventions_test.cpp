@@ -29,6 +29,7 @@
 
 #include "library/writer/slot_text.h"
 #include "library_fixture.h"
+#include "test_support.h"
 #include "qxw32.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -141,27 +142,7 @@ Ours Read(const Layout& r) {
           r.monetary};
 }
 
-class ShippedConventions : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* previous = std::getenv("QX_REGISTRY");
-    had_previous_ = previous != nullptr;
-    if (had_previous_) previous_ = previous;
-    setenv("QX_REGISTRY", QXW32_BUILT_DATA_REGISTRY, 1);
-    ASSERT_EQ(_QX_InitClient(1, 1, 1), QXERR_OK);
-  }
-  void TearDown() override {
-    QX_Exit();
-    if (had_previous_) {
-      setenv("QX_REGISTRY", previous_.c_str(), 1);
-    } else {
-      unsetenv("QX_REGISTRY");
-    }
-  }
-
-  bool had_previous_ = false;
-  std::string previous_;
-};
+using ShippedConventions = test_support::ShippedDataTest;
 
 TEST_F(ShippedConventions, EveryLocaleReadsAsGlibcReadsItsSource) {
   std::vector<ManifestLocale> manifest = ReadManifest();
