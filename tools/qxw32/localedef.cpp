@@ -18,15 +18,17 @@ namespace ld = qxw32::localedef;
 constexpr std::string_view kName = "localedef";
 constexpr const char* kUsage =
     "usage: qxw32 localedef -i SOURCE -f CHARMAP --name BASE [--record NAME]... "
-    "[--variant narrow|wide|multibyte] [--search DIR]... [--quiet] OUTPUT\n"
+    "[--variant narrow|wide|multibyte] [--collation-module FILE] [--search DIR]... [--quiet] OUTPUT\n"
     "       qxw32 localedef --manifest FILE [--search DIR]... [--quiet] OUTPUT\n"
-    "--quiet reports errors only, not warnings.\n";
+    "--collation-module makes every collate record of the locale name the extension module FILE\n"
+    "in place of collation tables; --quiet reports errors only, not warnings.\n";
 
 struct Options {
   ld::LocaleBuild build;
   std::string manifest;
   std::vector<std::string> search_path;
   std::string output;
+  std::string collation_module;
   bool quiet = false;
 };
 
@@ -49,6 +51,8 @@ bool ParseOptions(std::span<char* const> args, Options* options) {
         std::fprintf(stderr, "qxw32 localedef: unknown variant '%s'\n", variant.c_str());
         return false;
       }
+    } else if (word == "--collation-module" && has_value) {
+      options->collation_module = value();
     } else if (word == "--manifest" && has_value) {
       options->manifest = value();
     } else if (word == "--search" && has_value) {
@@ -64,9 +68,15 @@ bool ParseOptions(std::span<char* const> args, Options* options) {
   if (options->output.empty()) return false;
   bool single = !options->build.source.empty() || !options->build.charmap.empty() || !options->build.base_name.empty();
   if (options->manifest.empty()) {
+    if (!options->collation_module.empty()) {
+      options->build.collation_modules[options->build.base_name] = options->collation_module;
+      for (const std::string& name : options->build.record_names) {
+        options->build.collation_modules[name] = options->collation_module;
+      }
+    }
     return !options->build.source.empty() && !options->build.charmap.empty() && !options->build.base_name.empty();
   }
-  return !single && options->build.record_names.empty();
+  return !single && options->build.record_names.empty() && options->collation_module.empty();
 }
 
 int RunLocaledef(std::span<char* const> args) {
