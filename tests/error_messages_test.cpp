@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "qxw32.h"
+#include "test_support.h"
 
 namespace qxw32 {
 namespace {
@@ -20,23 +21,13 @@ namespace {
 class ErrorMessages : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* path = std::getenv("PATH");
-    had_path_ = path != nullptr;
-    if (had_path_) saved_path_ = path;
 #ifdef QXW32_MODULE_DIR
     setenv("PATH", QXW32_MODULE_DIR, 1);
 #else
     setenv("PATH", "/nonexistent", 1);
 #endif
   }
-  void TearDown() override {
-    QX_UnInitErrorMessages();
-    if (had_path_) {
-      setenv("PATH", saved_path_.c_str(), 1);
-    } else {
-      unsetenv("PATH");
-    }
-  }
+  void TearDown() override { QX_UnInitErrorMessages(); }
 
   static std::string Message(unsigned int status) {
     char buffer[512];
@@ -52,8 +43,7 @@ class ErrorMessages : public ::testing::Test {
     return handle != nullptr;
   }
 
-  bool had_path_ = false;
-  std::string saved_path_;
+  test_support::EnvironmentGuard path_guard_{"PATH"};
 };
 
 TEST_F(ErrorMessages, TheLanguageNamesTheModule) {

@@ -29,8 +29,6 @@ int CompareKeys(const std::u16string& a, const std::u16string& b) { return Sign(
 class IcuCollate : public test_support::ClientTest {
  protected:
   void SetUp() override {
-    const char* path = std::getenv("PATH");
-    saved_path_ = path != nullptr ? path : "";
     setenv("PATH", QXW32_MODULE_DIR, 1);
     ClientTest::SetUp();
     writer::LibraryPlan library;
@@ -51,11 +49,6 @@ class IcuCollate : public test_support::ClientTest {
     std::string file = dir_.Write("icu.qxl", writer::BuildLibrary(library));
     ASSERT_EQ(QX_SetLocaleLibrary(file.c_str(), 1), QXERR_OK);
   }
-  void TearDown() override {
-    ClientTest::TearDown();
-    setenv("PATH", saved_path_.c_str(), 1);
-  }
-
   static HLOCALE Open(const char* name) {
     HLOCALE h = nullptr;
     EXPECT_EQ(QX_OpenLocale(&h, QXC_COLLATE, name), QXERR_OK) << name;
@@ -70,8 +63,8 @@ class IcuCollate : public test_support::ClientTest {
     return key;
   }
 
+  test_support::EnvironmentGuard path_guard_{"PATH"};
   TempDir dir_;
-  std::string saved_path_;
 };
 
 // Words from letters with and without accents in both cases, digits, blanks and punctuation;
