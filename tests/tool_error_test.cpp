@@ -33,10 +33,13 @@ class ToolError : public ::testing::Test {
     if (!search.empty()) out << "\"QXAPIPATH\"=\"" << search << "\"\n";
   }
 
-  // Runs the tool with a clean language environment and the registry given.
+  // Runs the tool with a clean language environment and the registry given, in the scratch
+  // directory: the current directory is on the file search, and the test's own message modules
+  // beside the test program must not be.
   ToolRun Run(const std::string& words, const std::string& env = "", const std::string& registry = "modules.reg") {
-    return test_support::RunCommand("env -u LC_ALL -u LC_MESSAGES -u LANG QX_REGISTRY=" + Quoted(dir_.File(registry)) +
-                                        " " + env + " " + Quoted(test_support::ToolPath()) + " " + words,
+    return test_support::RunCommand("cd " + Quoted(dir_.File("")) + " && env -u LC_ALL -u LC_MESSAGES -u LANG QX_REGISTRY=" +
+                                        Quoted(dir_.File(registry)) + " " + env + " " +
+                                        Quoted(test_support::ToolPath()) + " " + words,
                                     "", dir_.File(""));
   }
 
