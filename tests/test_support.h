@@ -37,6 +37,28 @@ inline HLOCALE BuildTestLocale(const char* name, Variant variant = Variant::kNar
   return ToHandle(locale);
 }
 
+// Saves an environment variable and puts it back when the test ends.
+class EnvironmentGuard {
+ public:
+  explicit EnvironmentGuard(const char* name) : name_(name) {
+    const char* value = std::getenv(name);
+    had_value_ = value != nullptr;
+    if (had_value_) value_ = value;
+  }
+  ~EnvironmentGuard() {
+    if (had_value_) {
+      setenv(name_, value_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  bool had_value_ = false;
+  std::string value_;
+};
+
 class ClientTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(_QX_InitClient(1, 1, 1), QXERR_OK); }

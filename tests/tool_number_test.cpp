@@ -55,11 +55,11 @@ TEST_F(ToolNumber, PrintsWhatBothScannersRead) {
     ToolRun run = Run({"--library", library_, "--locale", locale, "--", "1.234,5", "-2,5E-3", "DM 1 234,5", "abc"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
-              "text             StrLong     StrDouble\n"
-              "1.234,5             1234        1234.5\n"
-              "-2,5E-3               -2       -0.0025\n"
-              "DM 1 234,5          1234        1234.5\n"
-              "abc         status 0xC07  status 0xC07\n");
+              "text                       StrLong               StrDouble\n"
+              "1.234,5                       1234                  1234.5\n"
+              "-2,5E-3                         -2                 -0.0025\n"
+              "DM 1 234,5                    1234                  1234.5\n"
+              "abc         QXERR_INVALID_ARGUMENT  QXERR_INVALID_ARGUMENT\n");
     EXPECT_EQ(run.err, "");
   }
 }

@@ -7,6 +7,7 @@
 
 #include <qxw32.h>
 
+#include "frame/status_names.h"
 #include "io.h"
 #include "library/writer/slot_text.h"
 #include "library_call.h"
@@ -58,9 +59,13 @@ unsigned short CategoriesHeld(const char* name) {
   return held != 0 ? held : wanted;
 }
 
-// The value, or the status by name when there is none; a double as the shortest text that
-// reads back as the same double.
-std::string Cell(int32_t status, const std::string& value) { return status == QXERR_OK ? value : StatusText(status); }
+// The value, or the status by name when there is none (a table cell has no room for the
+// message); a double as the shortest text that reads back as the same double.
+std::string Cell(int32_t status, const std::string& value) {
+  if (status == QXERR_OK) return value;
+  const char* name = qxw32::StatusName(status);
+  return name != nullptr ? name : StatusText(status);
+}
 
 std::string DoubleText(double value) {
   char text[40];
