@@ -5,7 +5,6 @@
 // rounding stays the same as with every digit.
 #pragma once
 
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 
@@ -62,9 +61,19 @@ class DecimalText {
     if (power > kBound) power = kBound;
     if (power < -kBound) power = -kBound;
     text_[n++] = 'e';
-    std::to_chars_result r = std::to_chars(text_ + n, text_ + sizeof(text_) - 1, power);
-    *r.ptr = '\0';
-    *end = r.ptr;
+    // By hand rather than with std::to_chars, whose integer templates the library would
+    // otherwise instantiate, and export, itself.
+    if (power < 0) text_[n++] = '-';
+    uint64_t magnitude = power < 0 ? static_cast<uint64_t>(-power) : static_cast<uint64_t>(power);
+    char digits[8];
+    size_t count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    while (count != 0) text_[n++] = digits[--count];
+    text_[n] = '\0';
+    *end = text_ + n;
     return text_;
   }
 
