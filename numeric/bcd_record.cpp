@@ -15,13 +15,15 @@ int32_t PackBCD(const QXBCDStr& str, QXBCD* bcd) {
   std::memset(bcd, 0, sizeof(*bcd));
   if (!IsZeroOrOne(str.sign) || !IsZeroOrOne(str.flag) || str.scale > kBCDMaxScale) return QXERR_INVALID_ARGUMENT;
   int count = str.digitCount < kBCDMaxDigits ? str.digitCount : kBCDMaxDigits;
-  for (int i = 0; i < count; ++i) {
-    if (str.digits[i] < '0' || str.digits[i] > '9') {
+  // A pair at a time; the low nibble of an odd count's last byte stays 0.
+  for (int i = 0; i < count; i += 2) {
+    unsigned high = static_cast<unsigned char>(str.digits[i]) - '0';
+    unsigned low = i + 1 < count ? static_cast<unsigned char>(str.digits[i + 1]) - '0' : 0;
+    if (high > 9 || low > 9) {
       std::memset(bcd, 0, sizeof(*bcd));
       return QXERR_INVALID_ARGUMENT;
     }
-    uint8_t nibble = static_cast<uint8_t>(str.digits[i] - '0');
-    bcd->digits[i / 2] |= i % 2 == 0 ? static_cast<uint8_t>(nibble << 4) : nibble;
+    bcd->digits[i / 2] = static_cast<uint8_t>(high << 4 | low);
   }
   bcd->digitCount = static_cast<uint8_t>(count);
   bcd->signScale = static_cast<uint8_t>((str.sign != 0 ? QX_BCD_SIGN_BIT : 0) | (str.flag != 0 ? QX_BCD_FLAG_BIT : 0) |
