@@ -84,7 +84,7 @@ TEST_F(ConversionTest, SingleByteUnderEachClass) {
   }
 }
 
-TEST_F(ConversionTest, BuiltInWin1252C1RangeRoundTrips) {
+TEST_F(ConversionTest, BuiltInWin1252RoundTripsEveryByte) {
   HCONVERSION to_unicode = Keep(Open("WIN1252", "Unicode", "BREAKWITHERROR"));
   HCONVERSION back = Keep(Open("Unicode", "WIN1252", "BREAKWITHERROR"));
   uint8_t all[256];
@@ -93,7 +93,8 @@ TEST_F(ConversionTest, BuiltInWin1252C1RangeRoundTrips) {
   uint8_t wide[512], again[256];
   ASSERT_EQ(QX_StrConvert(to_unicode, wide, all, sizeof(wide)), QXERR_OK);
   EXPECT_EQ(Units(wide, 2)[0], 0x0001);
-  EXPECT_EQ(Units(wide + 2 * 0x7F, 2)[0], 0x0080);
+  EXPECT_EQ(Units(wide + 2 * 0x7F, 2)[0], 0x20AC);  // byte 0x80, the euro sign
+  EXPECT_EQ(Units(wide + 2 * 0x80, 2)[0], 0x0081);  // unassigned in code page 1252
   ASSERT_EQ(QX_StrConvert(back, again, wide, sizeof(again)), QXERR_OK);
   EXPECT_EQ(std::memcmp(all, again, 256), 0);
 }
@@ -109,8 +110,8 @@ TEST_F(ConversionTest, UnicodeToWin1252SubLatin) {
 TEST_F(ConversionTest, EscapeDependsOnTheTarget) {
   HCONVERSION to_unicode = Keep(Open("WIN1252", "Unicode", "ESCAPE"));
   uint8_t wide[16];
-  ASSERT_EQ(QX_StrConvert(to_unicode, wide, "\xC0\x80", sizeof(wide)), QXERR_OK);
-  EXPECT_EQ(Units(wide, 6), (std::u16string{0x00C0, 0x0080, 0}));
+  ASSERT_EQ(QX_StrConvert(to_unicode, wide, "\xC0\x80\x81", sizeof(wide)), QXERR_OK);
+  EXPECT_EQ(Units(wide, 8), (std::u16string{0x00C0, 0x20AC, 0x0081, 0}));
 
   HCONVERSION to_dos = Keep(Open("Unicode", "DOS437", "ESCAPE"));
   const char16_t source[] = {u'a', 0x4E00, u'b', 0};
