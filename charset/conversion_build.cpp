@@ -34,8 +34,11 @@ bool BuildCells(TConversion& c) {
       uint16_t t = unicode != 0 ? target.FromUnicode(unicode) : 0;
       if (!SetMapping(c, static_cast<uint16_t>(s), t)) return false;
     }
-  } else if (target.IsSingleByte()) {
-    // Source codes no target byte reaches stay undecided until they are met.
+  } else if (target.IsSingleByte() && source.Kind() == kUnicodeSet) {
+    // Source codes no target byte reaches stay undecided until they are met. A multibyte
+    // source takes the walk over its own codes instead: it may have several codes for one
+    // character (WIN932 has the JIS 0x81BF and the NEC 0x879B for U+2229), and a target byte
+    // reaches only the one the reverse map keeps, so the others would be dropped.
     if (!SetMapping(c, 0, 0)) return false;
     for (int t = 1; t < 256; ++t) {
       uint16_t unicode = target.ToUnicode(static_cast<uint16_t>(t));

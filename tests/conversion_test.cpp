@@ -321,6 +321,17 @@ TEST_F(ConversionTest, InfoReadsAndStores) {
   EXPECT_STREQ(out, "!");
 }
 
+// WIN932 has two codes for some characters, the JIS one and the NEC one: both convert into a
+// single-byte set that has the character, whichever the reverse map keeps.
+TEST_F(ConversionTest, EveryCodeOfACharacterConvertsToASingleByteSet) {
+  std::string path = dir_.Write("win932.qxl", test_support::Win932Library());
+  ASSERT_EQ(QX_SetLocaleLibrary(path.c_str(), 1), QXERR_OK);
+  HCONVERSION h = Keep(Open("WIN932", "DOS437", "BREAKWITHERROR"));
+  char out[8] = {};
+  ASSERT_EQ(QX_StrConvert(h, out, "\x81\xBF\x87\x9B\x81\xE3\x87\x95", sizeof(out)), QXERR_OK);  // ∩ ∩ √ √
+  EXPECT_STREQ(out, "\xEF\xEF\xFB\xFB");
+}
+
 TEST_F(ConversionTest, Win932ThroughALibrary) {
   std::string path = dir_.Write("win932.qxl", test_support::Win932Library());
   ASSERT_EQ(QX_SetLocaleLibrary(path.c_str(), 1), QXERR_OK);
