@@ -480,7 +480,9 @@ TEST(ConvertTool, RoundTripsAndReportsBreaks) {
 
   std::string latin = dir.Write("latin.txt", {'C', 'a', 'f', 0xE9, ' ', 0xC0, 0, 'x'});
   std::string out;
-  EXPECT_EQ(RunTool("convert --from WIN1252 --to DOS437 --class SUBLATIN", latin, &out), 0);
+  // À has no equivalent in DOS437: SUBLATIN writes A, and the count of such characters makes
+  // the exit status 1.
+  EXPECT_EQ(RunTool("convert --from WIN1252 --to DOS437 --class SUBLATIN", latin, &out), 1);
   EXPECT_EQ(out, std::string("Cafe A\0x", 8));
   EXPECT_EQ(RunTool("convert --from WIN1252 --to DOS437 --class BREAKWITHERROR", latin, &out), 1);
   EXPECT_EQ(out, "Caf\x82 ");
