@@ -25,7 +25,7 @@ struct Data {
   std::vector<uint8_t> latin_mixed;   // also letters DOS437 lacks, which SUBLATIN renders
   std::vector<uint8_t> central;       // WIN1250 bytes that DOS852 has
   std::vector<char16_t> wide;         // the same text as latin as Unicode, 1 MiB
-  std::vector<uint8_t> gbk;           // WIN936 text, three characters in four double-byte
+  std::vector<uint8_t> gbk;           // WIN936 text, runs of double-byte characters and of ASCII
   std::vector<size_t> gbk_chunks;     // where each call's kChunk characters start, and the end
   uint8_t table[256];
   std::vector<uint8_t> out;
@@ -82,13 +82,27 @@ Data& Shared() {
     }
     // From 0xA0 on a WIN1252 byte is its own Unicode value.
     for (size_t i = 0; i < kBytes / 2; ++i) d->wide.push_back(d->latin[i]);
-    std::vector<uint16_t> pairs = GbkPairs();
+    // Chinese text runs: phrases of double-byte characters (its punctuation is double-byte too)
+    // between short runs of ASCII, such as numbers and Latin words. Nine characters in ten are
+    // of the 3755 common ones (GB2312 level 1, 0xB0A1-0xD7F9), as in running text, the others
+    // of all of GBK.
+    std::vector<uint16_t> pairs = GbkPairs(), common;
+    for (uint16_t pair : pairs) {
+      if (pair >= 0xB0A1 && pair <= 0xD7F9 && (pair & 0xFF) >= 0xA1) common.push_back(pair);
+    }
+    size_t run_left = 0;
+    bool ascii_run = false;
     for (size_t chars = 0; d->gbk.size() < kBytes; ++chars) {
       if (chars % kChunk == 0) d->gbk_chunks.push_back(d->gbk.size());
-      if (random() % 4 == 0) {
+      if (run_left == 0) {
+        ascii_run = !ascii_run;
+        run_left = ascii_run ? 1 + random() % 8 : 4 + random() % 24;
+      }
+      --run_left;
+      if (ascii_run) {
         d->gbk.push_back(static_cast<uint8_t>(0x20 + random() % 95));
       } else {
-        uint16_t pair = pairs[random() % pairs.size()];
+        uint16_t pair = random() % 10 != 0 ? common[random() % common.size()] : pairs[random() % pairs.size()];
         d->gbk.push_back(static_cast<uint8_t>(pair >> 8));
         d->gbk.push_back(static_cast<uint8_t>(pair));
       }

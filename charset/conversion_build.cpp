@@ -107,6 +107,23 @@ void CopyName(char* field, const char* name) {
   field[n] = '\0';
 }
 
+// The page that direct_pages hold for the pages no cell is on.
+const uint16_t kNoDirectPage[256] = {};
+
+// Fills direct_pages from the cells; false when a page cannot be allocated.
+bool BuildDirectPages(TConversion& c) {
+  for (int high = 0; high < 256; ++high) {
+    const TConversionClass* cells = c.cells.Page(static_cast<uint8_t>(high));
+    c.direct_pages[high] = kNoDirectPage;
+    if (cells == nullptr) continue;
+    auto* page = static_cast<uint16_t*>(AllocOrNull(256 * sizeof(uint16_t)));
+    if (page == nullptr) return false;
+    for (int low = 0; low < 256; ++low) page[low] = cells[low].action == kMapped ? cells[low].value : 0;
+    c.direct_pages[high] = page;
+  }
+  return true;
+}
+
 }  // namespace
 
 TConversion::~TConversion() {
@@ -114,6 +131,9 @@ TConversion::~TConversion() {
   delete target;
   delete definition;
   FreeIfNotNull(records);
+  for (const uint16_t* page : direct_pages) {
+    if (page != nullptr && page != kNoDirectPage) FreeIfNotNull(const_cast<uint16_t*>(page));
+  }
 }
 
 TConversionClass TConversion::LateCell(uint16_t code) const { return KindCell(*definition, code); }
@@ -140,6 +160,10 @@ int32_t BuildConversion(const char* source, const char* target, const char* clas
   }
   // Converting never allocates: a page the build did not touch reads as undecided.
   c->cells.StopGrowing();
+  if (c->source->Kind() == kMultiByteSet && !BuildDirectPages(*c)) {
+    delete c;
+    return QXERR_INVALID_CONVERSION;
+  }
   if (c->source->IsSingleByte() && c->target->IsSingleByte()) {
     // The terminator stays with the full loop, which knows the mode.
     c->direct[0] = TConversion::kNotDirect;
