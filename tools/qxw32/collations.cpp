@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,10 +27,13 @@ namespace {
 
 constexpr std::string_view kName = "collations";
 
-// Each word, as 16-bit units, converted into set under class_name; false after a report. Tells
-// how many characters had no equivalent, what_for saying what missed them.
+// Characters of the words without an equivalent, by character set.
+using MissingBySet = std::map<std::string, unsigned long long>;
+
+// Each word, as 16-bit units, converted into set under class_name; false after a report. Notes in
+// *missing how many characters had no equivalent.
 bool ConvertWords(const std::vector<std::u16string>& words, const char* set, const char* class_name,
-                  const std::string& what_for, std::vector<std::string>* texts) {
+                  MissingBySet* missing, std::vector<std::string>* texts) {
   TextConversion conversion;
   if (!conversion.Open("Unicode", set, class_name)) return false;
   texts->assign(words.size(), std::string());
@@ -37,10 +41,7 @@ bool ConvertWords(const std::vector<std::u16string>& words, const char* set, con
     std::string_view units(reinterpret_cast<const char*>(words[i].data()), 2 * words[i].size());
     if (conversion.Convert(units, true, &(*texts)[i]).outcome != TextConversion::Outcome::kDone) return false;
   }
-  if (unsigned long long n = conversion.missing(); n != 0) {
-    Warning("%llu character%s of the words had no equivalent in %s and %s %s", n, n == 1 ? "" : "s", set,
-            n == 1 ? "was" : "were", what_for.c_str());
-  }
+  if (conversion.missing() != 0) (*missing)[set] = conversion.missing();
   return true;
 }
 
@@ -58,13 +59,14 @@ struct Column {
 
 // Sorts the words under one locale; false after a message when the locale or its conversion
 // cannot be opened.
-bool SortUnder(const std::string& locale, const std::vector<std::u16string>& words, Column* column) {
+bool SortUnder(const std::string& locale, const std::vector<std::u16string>& words, MissingBySet* missing,
+               Column* column) {
   HLOCALE h = nullptr;
   if (!Succeeded(QX_OpenLocale(&h, QXC_ALL, locale.c_str()), "cannot open locale \"%s\"", locale.c_str())) return false;
   const std::string charset = CharsetOf(locale);
   const bool wide = charset == "Unicode";
   std::vector<std::string> texts;
-  bool ok = wide || ConvertWords(words, charset.c_str(), "DEFAULT", "left out of their order under " + locale, &texts);
+  bool ok = wide || ConvertWords(words, charset.c_str(), "DEFAULT", missing, &texts);
   column->locale = locale;
   column->order.resize(words.size());
   for (size_t i = 0; i < words.size(); ++i) column->order[i] = i;
@@ -123,7 +125,7 @@ std::string Hex(const std::string& bytes) {
 // Each word with a character beyond ASCII, in the bytes of every character set given, each
 // converted from Unicode; a character a set lacks shows as its replacement, 23 ('#').
 bool PrintCodePages(const std::vector<std::string>& charsets, const std::vector<std::string>& lines,
-                    const std::vector<std::u16string>& words) {
+                    const std::vector<std::u16string>& words, MissingBySet* missing) {
   std::vector<size_t> shown;
   std::vector<std::u16string> beyond_ascii;
   for (size_t w = 0; w < words.size(); ++w) {
@@ -136,7 +138,7 @@ bool PrintCodePages(const std::vector<std::string>& charsets, const std::vector<
   Table table(header, std::vector<Align>(header.size(), Align::kLeft));
   std::vector<std::vector<std::string>> columns(charsets.size());
   for (size_t i = 0; i < charsets.size(); ++i) {
-    if (!ConvertWords(beyond_ascii, charsets[i].c_str(), "REPLACEWITH", "shown as 23", &columns[i])) return false;
+    if (!ConvertWords(beyond_ascii, charsets[i].c_str(), "REPLACEWITH", missing, &columns[i])) return false;
   }
   for (size_t row = 0; row < shown.size(); ++row) {
     std::vector<std::string> cells = {lines[shown[row]]};
@@ -189,9 +191,10 @@ int RunCollations(std::span<char* const> args) {
     std::memcpy(words.back().data(), units.data(), units.size() & ~size_t{1});
   }
   if (input.failed()) return kExitUsage;
+  MissingBySet missing;
   std::vector<Column> columns(locales.size());
   for (size_t i = 0; i < locales.size(); ++i) {
-    if (!SortUnder(locales[i], words, &columns[i])) return kExitFailure;
+    if (!SortUnder(locales[i], words, &missing, &columns[i])) return kExitFailure;
   }
   std::vector<std::string> header;
   std::vector<std::vector<bool>> moved(columns.size());
@@ -213,7 +216,14 @@ int RunCollations(std::span<char* const> args) {
   table.Print(stdout, "  ");
   if (!charsets.empty()) {
     std::printf("\nThe words beyond ASCII in each code page:\n");
-    if (!PrintCodePages(charsets, lines, words)) return kExitFailure;
+    if (!PrintCodePages(charsets, lines, words, &missing)) return kExitFailure;
+  }
+  if (!missing.empty()) {
+    std::string counts;
+    for (const auto& [set, n] : missing) counts += (counts.empty() ? "" : ", ") + set + " " + std::to_string(n);
+    FlushOutput();
+    Warning("characters of the words that a code page lacks (%s) are left out where the words are compared in it, "
+            "and show as 23 among its bytes", counts.c_str());
   }
   return session.Exit() ? kExitOk : kExitFailure;
 }
