@@ -92,6 +92,9 @@ class TConversion : public Allocated {
   // to the full path). Pages no cell is on read from one page of zeros; at half the size of
   // the cells, the pages of a double-byte set stay in the cache.
   const uint16_t* direct_pages[256] = {};
+  // By first byte: its page of direct_pages when it leads a pair, else null (a character of
+  // its own, or the terminator, whose targets are on page 0).
+  const uint16_t* lead_pages[256] = {};
 
   // What a code the build left undecided becomes, taken when it is met.
   TConversionClass LateCell(uint16_t code) const;

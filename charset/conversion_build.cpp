@@ -121,6 +121,10 @@ bool BuildDirectPages(TConversion& c) {
     for (int low = 0; low < 256; ++low) page[low] = cells[low].action == kMapped ? cells[low].value : 0;
     c.direct_pages[high] = page;
   }
+  const auto* set = static_cast<const TMultiByte*>(c.source);
+  for (int b = 1; b < 256; ++b) {
+    c.lead_pages[b] = set->IsOneByte(static_cast<uint8_t>(b)) ? nullptr : c.direct_pages[b];
+  }
   return true;
 }
 

@@ -37,7 +37,10 @@ struct UnicodeSource {
 struct MultiByteSource {
   static constexpr size_t kUnitBytes = 1;
   explicit MultiByteSource(const TConversion& c)
-      : set(static_cast<const TMultiByte*>(c.source)), cells(c.cells), direct_pages(c.direct_pages) {}
+      : set(static_cast<const TMultiByte*>(c.source)),
+        cells(c.cells),
+        page0(c.direct_pages[0]),
+        lead_pages(c.lead_pages) {}
   // As TMultiByte::ReadChar reads, without a virtual call per character.
   uint16_t Read(const uint8_t* p, size_t* n_bytes) const {
     if (set->IsOneByte(p[0]) || p[0] == 0 || p[1] == 0) {
@@ -48,10 +51,21 @@ struct MultiByteSource {
     return static_cast<uint16_t>(p[0] << 8 | p[1]);
   }
   TConversionClass Cell(uint16_t code) const { return cells.Get(code); }
-  uint16_t Direct(uint16_t code) const { return direct_pages[code >> 8][code & 0xFF]; }
+  // The target code of the character at p when its cell maps it straight to one, with its
+  // bytes in *n_bytes; else 0. A pair's second byte of 0 finds 0 too, since no code has it.
+  uint16_t Direct(const uint8_t* p, size_t* n_bytes) const {
+    const uint16_t* page = lead_pages[p[0]];
+    if (page == nullptr) {
+      *n_bytes = 1;
+      return page0[p[0]];
+    }
+    *n_bytes = 2;
+    return page[p[1]];
+  }
   const TMultiByte* set;
   const THugeArray<TConversionClass>& cells;
-  const uint16_t* const* direct_pages;
+  const uint16_t* page0;
+  const uint16_t* const* lead_pages;
 };
 
 struct SingleByteTarget {
@@ -158,7 +172,7 @@ int32_t Run(TConversion& c, const ConvertRequest& r) {
       for (; i < run; ++i) {
         size_t n;
         // The terminator's code 0 has no direct target, so a zero ends the loop here too.
-        const uint16_t target = in.Direct(in.Read(source + in_at, &n));
+        const uint16_t target = in.Direct(source + in_at, &n);
         if (target == 0) break;
         Target::Put(target, out + out_at);
         out_at += Target::Size(target);
