@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -132,16 +133,19 @@ class ShippedSets : public test_support::CharsetClientTest {
   }
 };
 
-// The codes a check walks: every single byte, and every pair the charmap or the set defines.
-std::set<uint16_t> CodesOf(const SetCase& set_case, TCharacterSet& set) {
+// The codes a check walks: every single byte, and every pair the set defines or, with_charmap,
+// the charmap does.
+std::set<uint16_t> CodesOf(const SetCase& set_case, TCharacterSet& set, bool with_charmap) {
   std::set<uint16_t> codes;
   for (uint16_t b = 1; b < 256; ++b) codes.insert(b);
   if (set.Kind() != kMultiByteSet) return codes;
-  localedef::Charmap charmap;
-  localedef::Diagnostics diagnostics;
-  EXPECT_TRUE(charmap.Load(set_case.iconv_name, diagnostics));
-  for (const auto& [bytes, character] : charmap.byte_sequences()) {
-    if (uint16_t code = CodeOf(bytes); code > 0xFF) codes.insert(code);
+  if (with_charmap) {
+    localedef::Charmap charmap;
+    localedef::Diagnostics diagnostics;
+    EXPECT_TRUE(charmap.Load(set_case.iconv_name, diagnostics));
+    for (const auto& [bytes, character] : charmap.byte_sequences()) {
+      if (uint16_t code = CodeOf(bytes); code > 0xFF) codes.insert(code);
+    }
   }
   for (uint32_t code = 0x100; code <= 0xFFFF; ++code) {
     if (set.ToUnicode(static_cast<uint16_t>(code)) != 0) codes.insert(static_cast<uint16_t>(code));
@@ -152,17 +156,21 @@ std::set<uint16_t> CodesOf(const SetCase& set_case, TCharacterSet& set) {
 // The characters iconv writes into the set although no code of the set reads as them: one-way
 // fallbacks of its own (WINDOWS-31J writes U+00A3 as the full-width U+FFE1). The library has no
 // code for them and treats them as characters without equivalent.
-const std::set<uint16_t>& IconvFallbacks(const SetCase& set_case, TCharacterSet& set) {
-  static std::map<std::string, std::set<uint16_t>> cache;
-  auto [it, inserted] = cache.try_emplace(set_case.name);
-  if (!inserted) return it->second;
+std::set<uint16_t> IconvFallbacks(const SetCase& set_case, TCharacterSet& set, const std::vector<uint16_t>& candidates) {
+  std::set<uint16_t> fallbacks;
   Iconv encode(set_case.iconv_name, "UTF-16LE");
   EXPECT_TRUE(encode.ok());
-  for (uint32_t unicode = 1; unicode <= 0xFFFF; ++unicode) {
-    if ((unicode >= 0xD800 && unicode <= 0xDFFF) || set.FromUnicode(static_cast<uint16_t>(unicode)) != 0) continue;
-    if (encode.Convert(UnitBytes(static_cast<uint16_t>(unicode)))) it->second.insert(static_cast<uint16_t>(unicode));
+  for (uint16_t unicode : candidates) {
+    if ((unicode >= 0xD800 && unicode <= 0xDFFF) || set.FromUnicode(unicode) != 0) continue;
+    if (encode.Convert(UnitBytes(unicode))) fallbacks.insert(unicode);
   }
-  return it->second;
+  return fallbacks;
+}
+
+std::vector<uint16_t> EveryCharacter() {
+  std::vector<uint16_t> all;
+  for (uint32_t unicode = 1; unicode <= 0xFFFF; ++unicode) all.push_back(static_cast<uint16_t>(unicode));
+  return all;
 }
 
 // Every code converts to iconv's character and every character back to iconv's code. Two kinds
@@ -179,7 +187,7 @@ TEST_F(ShippedSets, EveryCodeAgreesWithIconv) {
     ASSERT_TRUE(decode.ok() && encode.ok());
     size_t codes = 0, forward_same = 0, host = 0, characters = 0, backward_same = 0, several_codes = 0;
     std::vector<std::string> faults;
-    for (uint16_t code : CodesOf(set_case, *set)) {
+    for (uint16_t code : CodesOf(set_case, *set, true)) {
       ++codes;
       uint16_t ours = set->ToUnicode(code);
       uint16_t theirs = OneUnit(decode.Convert(CodeBytes(code)));
@@ -204,7 +212,7 @@ TEST_F(ShippedSets, EveryCodeAgreesWithIconv) {
         faults.push_back("U+" + Hex(ours) + " -> " + Hex(back) + ", iconv " + Hex(iconv_back));
       }
     }
-    const std::set<uint16_t>& fallbacks = IconvFallbacks(set_case, *set);
+    const std::set<uint16_t> fallbacks = IconvFallbacks(set_case, *set, EveryCharacter());
     std::string fallback_list;
     for (uint16_t unicode : fallbacks) fallback_list += " U+" + Hex(unicode);
     EXPECT_EQ(host, set_case.host_bytes.size());
@@ -251,6 +259,9 @@ bool IsHostCharacter(uint16_t unicode) {
   return false;
 }
 
+// Names the pair in test listings, rather than its bytes.
+void PrintTo(const Pair& pair, std::ostream* out) { *out << pair.source->name << " -> " << pair.target->name; }
+
 class SetPairs : public ShippedSets, public ::testing::WithParamInterface<Pair> {};
 
 // A mebibyte of the source set's characters, in a fixed pseudo-random order, converted under
@@ -264,11 +275,17 @@ TEST_P(SetPairs, AgreeWithIconvThroughUnicode) {
   TCharacterSet* source = CreateCharacterSet(from.name, CurrentClient());
   TCharacterSet* target = CreateCharacterSet(to.name, CurrentClient());
   ASSERT_TRUE(source != nullptr && source->IsValid() && target != nullptr && target->IsValid());
-  const std::set<uint16_t>& fallbacks = IconvFallbacks(to, *target);
-  std::vector<uint16_t> alphabet;
-  for (uint16_t code : CodesOf(from, *source)) {
+  std::vector<uint16_t> codes, characters;
+  for (uint16_t code : CodesOf(from, *source, false)) {
     uint16_t unicode = source->ToUnicode(code);
-    if (unicode != 0 && !IsHostCharacter(unicode) && fallbacks.count(unicode) == 0) alphabet.push_back(code);
+    if (unicode == 0 || IsHostCharacter(unicode)) continue;
+    codes.push_back(code);
+    characters.push_back(unicode);
+  }
+  const std::set<uint16_t> fallbacks = IconvFallbacks(to, *target, characters);
+  std::vector<uint16_t> alphabet;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    if (fallbacks.count(characters[i]) == 0) alphabet.push_back(codes[i]);
   }
   delete source;
   delete target;
