@@ -55,5 +55,43 @@ TEST(ShippedData, TheCharsetsLibraryHoldsTheCharacterSets) {
   EXPECT_EQ(QX_Exit(), 0);
 }
 
+#ifdef QXW32_BUILT_DATA_REGISTRY
+// The shipped double-byte locales lead with the bytes of their code page's definition, rows
+// without characters (0x85 in 932, 0xC9 in 949) among them.
+TEST(ShippedData, DoubleByteLocalesLeadByTheCodePage) {
+  const char* previous = std::getenv("QX_REGISTRY");
+  std::string saved = previous != nullptr ? previous : "";
+  setenv("QX_REGISTRY", QXW32_BUILT_DATA_REGISTRY, 1);
+  ASSERT_EQ(_QX_InitClient(1, 1, 1), QXERR_OK);
+  const struct {
+    const char* locale;
+    unsigned first[2], last[2];
+  } cases[] = {
+      {"ja_JP.WIN932", {0x81, 0xE0}, {0x9F, 0xFC}},
+      {"zh_CN.WIN936", {0x81, 0x81}, {0xFE, 0xFE}},
+      {"ko_KR.WIN949", {0x81, 0x81}, {0xFE, 0xFE}},
+      {"zh_TW.WIN950", {0x81, 0x81}, {0xFE, 0xFE}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.locale);
+    HLOCALE h = nullptr;
+    ASSERT_EQ(QX_OpenLocale(&h, QXC_ALL, test.locale), QXERR_OK);
+    for (unsigned b = 1; b < 256; ++b) {
+      const char text[] = {static_cast<char>(b), 0x41, 0};
+      bool lead = false;
+      for (int r = 0; r < 2; ++r) lead = lead || (b >= test.first[r] && b <= test.last[r]);
+      EXPECT_EQ(QX_IsFirstByte(h, text) != 0, lead) << b;
+    }
+    EXPECT_EQ(QX_CloseLocale(&h), QXERR_OK);
+  }
+  EXPECT_EQ(QX_Exit(), 0);
+  if (previous != nullptr) {
+    setenv("QX_REGISTRY", saved.c_str(), 1);
+  } else {
+    unsetenv("QX_REGISTRY");
+  }
+}
+#endif
+
 }  // namespace
 }  // namespace qxw32
