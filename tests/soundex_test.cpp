@@ -381,13 +381,17 @@ TEST_F(ShippedSoundex, CodesOfTheShippedLocales) {
   EXPECT_EQ(QX_CloseLocale(&wide), QXERR_OK);
 }
 
-TEST_F(ShippedSoundex, DoubleByteLetterUnderJapanese) {
+// Japanese orders the fullwidth letters apart from the ASCII ones, so only the ASCII letters
+// have codes; a fullwidth first letter still leads the code, in two bytes.
+TEST_F(ShippedSoundex, DoubleByteFirstLetterUnderJapanese) {
   HLOCALE h = nullptr;
   ASSERT_EQ(QX_OpenLocale(&h, QXC_ALL, "ja_JP.WIN932"), QXERR_OK);
+  const char word[] = "\x82\x92" "obert";  // fullwidth r, then ASCII
   char out[QXM_SOUNDEX_CODE_SIZE];
-  EXPECT_STREQ(QXM_StrSoundex(h, out, kMultiRobert), "\x82\x71" "163");
-  EXPECT_EQ(QXM_ToSoundex(h, 0x8282), 1u);  // fullwidth b
-  EXPECT_EQ(QXM_StrSoundexCmp(h, kMultiRobert, kMultiRob), 3);
+  EXPECT_EQ(std::string(QXM_StrSoundex(h, out, word)), "\x82\x71" "163");
+  EXPECT_EQ(QXM_ToSoundex(h, 'b'), 1u);
+  EXPECT_EQ(QXM_StrSoundexCmp(h, word, "Robert"), 2);
+  EXPECT_EQ(QXM_StrSoundexCmp(h, word, "\x82\x71" "upert"), 4);
   EXPECT_EQ(QX_CloseLocale(&h), QXERR_OK);
 }
 
