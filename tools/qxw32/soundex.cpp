@@ -22,9 +22,9 @@ namespace {
 
 constexpr std::string_view kName = "soundex";
 
-// The categories Soundex reads that the named locale has: the others stay built in, as the
-// library's own operations find them. Both when the locale cannot be described, so that the
-// open reports why.
+// The categories Soundex reads that the named locale has; the others stay built in, as the
+// library's operations then find them. A locale that cannot be described asks for both, so
+// that the open reports why it fails.
 unsigned short SoundexMask(const char* locale) {
   constexpr unsigned short kRead = QXC_CTYPE | QXC_soundex;
   QXLocaleDetails details{};
@@ -77,12 +77,16 @@ class SoundexLocale {
     std::optional<std::string> text = LocaleText(word);
     if (!text) return std::nullopt;
     char code[QXM_SOUNDEX_CODE_SIZE];
-    const bool multibyte = variant_ == QX_VARIANT_MULTIBYTE;
-    if (count) {
-      multibyte ? QXM_StrnSoundex(handle_, code, text->c_str(), *count)
-                : QXN_StrnSoundex(handle_, code, text->c_str(), *count);
+    if (variant_ == QX_VARIANT_MULTIBYTE) {
+      if (count) {
+        QXM_StrnSoundex(handle_, code, text->c_str(), *count);
+      } else {
+        QXM_StrSoundex(handle_, code, text->c_str());
+      }
+    } else if (count) {
+      QXN_StrnSoundex(handle_, code, text->c_str(), *count);
     } else {
-      multibyte ? QXM_StrSoundex(handle_, code, text->c_str()) : QXN_StrSoundex(handle_, code, text->c_str());
+      QXN_StrSoundex(handle_, code, text->c_str());
     }
     if (!converts_) return std::string(code);
     QXWCHAR unicode[QXM_SOUNDEX_CODE_SIZE];
