@@ -8,32 +8,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <string>
 
 #include "qxw32.h"
+#include "test_support.h"
 
 namespace qxw32::test_support {
 
 class ShippedLocales : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* previous = std::getenv("QX_REGISTRY");
-    had_previous_ = previous != nullptr;
-    if (had_previous_) previous_ = previous;
     setenv("QX_REGISTRY", QXW32_BUILT_DATA_REGISTRY, 1);
     ASSERT_EQ(_QX_InitClient(1, 1, 1), QXERR_OK);
   }
-  void TearDown() override {
-    QX_Exit();
-    if (had_previous_) {
-      setenv("QX_REGISTRY", previous_.c_str(), 1);
-    } else {
-      unsetenv("QX_REGISTRY");
-    }
-  }
+  void TearDown() override { QX_Exit(); }
 
-  bool had_previous_ = false;
-  std::string previous_;
+  EnvironmentGuard registry_guard_{"QX_REGISTRY"};
 };
 
 }  // namespace qxw32::test_support
