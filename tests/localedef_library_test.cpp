@@ -12,6 +12,7 @@
 #include "library_fixture.h"
 #include "test_support.h"
 #include "qxw32.h"
+#include "shipped_locales.h"
 #include "tools/localedef/locale_compiler.h"
 #include "tools/localedef/manifest.h"
 
@@ -160,7 +161,7 @@ TEST(LocaledefCompiler, MissingSourceOrCharmapFails) {
 
 #ifdef QXW32_BUILT_DATA_REGISTRY
 
-using ShippedLocales = test_support::ShippedDataTest;
+using test_support::ShippedLocales;
 
 TEST_F(ShippedLocales, OpenByEveryLdidWhoseCharacterSetHasACharmap) {
   int opened = 0;

@@ -29,7 +29,7 @@
 
 #include "library/writer/slot_text.h"
 #include "library_fixture.h"
-#include "test_support.h"
+#include "shipped_locales.h"
 #include "qxw32.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -142,7 +142,7 @@ Ours Read(const Layout& r) {
           r.monetary};
 }
 
-using ShippedConventions = test_support::ShippedDataTest;
+using ShippedConventions = test_support::ShippedLocales;
 
 TEST_F(ShippedConventions, EveryLocaleReadsAsGlibcReadsItsSource) {
   std::vector<ManifestLocale> manifest = ReadManifest();

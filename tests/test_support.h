@@ -68,31 +68,4 @@ class ClientTest : public ::testing::Test {
   }
 };
 
-#ifdef QXW32_BUILT_DATA_REGISTRY
-// A registered client under the build tree's registry, which names the shipped libraries where
-// the build keeps them, as the installed registry names their installed places.
-class ShippedDataTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* previous = std::getenv("QX_REGISTRY");
-    had_previous_ = previous != nullptr;
-    if (had_previous_) previous_ = previous;
-    setenv("QX_REGISTRY", QXW32_BUILT_DATA_REGISTRY, 1);
-    ASSERT_EQ(_QX_InitClient(1, 1, 1), QXERR_OK);
-  }
-  void TearDown() override {
-    QX_Exit();
-    if (had_previous_) {
-      setenv("QX_REGISTRY", previous_.c_str(), 1);
-    } else {
-      unsetenv("QX_REGISTRY");
-    }
-  }
-
- private:
-  bool had_previous_ = false;
-  std::string previous_;
-};
-#endif  // QXW32_BUILT_DATA_REGISTRY
-
 }  // namespace qxw32::test_support

@@ -1,7 +1,10 @@
 // qxw32 number [OPTION]... --locale NAME TEXT...: what StrLong and StrDouble read out of each
-// TEXT under the locale's numeric and monetary conventions, or the status they answer.
+// TEXT under the locale's numeric and monetary conventions, or the status they answer. The
+// TEXTs are in the --encoding (by default UTF-8 for a Wide locale and the locale's own code
+// page otherwise) and reach the scanners in the locale's codes.
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,9 +12,9 @@
 
 #include "frame/status_names.h"
 #include "io.h"
-#include "library/writer/slot_text.h"
 #include "library_call.h"
 #include "locale_choice.h"
+#include "locale_text.h"
 #include "options.h"
 #include "report.h"
 #include "subcommand.h"
@@ -29,22 +32,22 @@ struct Reading {
   double double_value;
 };
 
-// Narrow and Multibyte texts are taken as the bytes given; a Wide locale reads the UTF-8 of the
-// command line as 16-bit characters.
-Reading Read(HLOCALE h, const char* text) {
+// codes: the text in the locale's codes, terminated, as LocaleText gives it.
+Reading Read(HLOCALE h, bool wide, const std::string& codes) {
   Reading r{};
   QXLocaleDetails details{};
   QX_GetHlocaleInfo(h, &details);
-  if (details.variant == QX_VARIANT_WIDE) {
-    std::u16string wide = qxw32::writer::SlotText(text).Units();
-    r.long_status = QXW_StrLong(h, wide.c_str(), &r.long_value);
-    r.double_status = QXW_StrDouble(h, wide.c_str(), &r.double_value);
+  if (wide) {
+    std::u16string units(codes.size() / 2, u'\0');
+    std::memcpy(units.data(), codes.data(), units.size() * 2);
+    r.long_status = QXW_StrLong(h, units.c_str(), &r.long_value);
+    r.double_status = QXW_StrDouble(h, units.c_str(), &r.double_value);
   } else if (details.variant == QX_VARIANT_MULTIBYTE) {
-    r.long_status = QXM_StrLong(h, text, &r.long_value);
-    r.double_status = QXM_StrDouble(h, text, &r.double_value);
+    r.long_status = QXM_StrLong(h, codes.c_str(), &r.long_value);
+    r.double_status = QXM_StrDouble(h, codes.c_str(), &r.double_value);
   } else {
-    r.long_status = QXN_StrLong(h, text, &r.long_value);
-    r.double_status = QXN_StrDouble(h, text, &r.double_value);
+    r.long_status = QXN_StrLong(h, codes.c_str(), &r.long_value);
+    r.double_status = QXN_StrDouble(h, codes.c_str(), &r.double_value);
   }
   return r;
 }
@@ -75,6 +78,7 @@ std::string DoubleText(double value) {
 
 int RunNumber(std::span<char* const> args) {
   LocaleChoice choice;
+  LocaleText encoding;
   const char* output = nullptr;
   std::vector<const char*> texts;
   Options options(kName, "[OPTION]... --locale NAME TEXT...",
@@ -83,6 +87,7 @@ int RunNumber(std::span<char* const> args) {
                   "TEXT, with the value each read or the status it answered. Put -- before the TEXTs when\n"
                   "one begins with -.");
   choice.Declare(options);
+  encoding.Declare(options);
   options.Value('o', "output", "FILE", "write to FILE, not standard output", &output);
   options.Operands("TEXT", 1, kAnyCount, &texts);
   if (std::optional<int> exit = options.Parse(args)) return *exit;
@@ -92,13 +97,18 @@ int RunNumber(std::span<char* const> args) {
   HLOCALE h = nullptr;
   if (!choice.AddLibraries() || !choice.Open(CategoriesHeld(choice.locale), &h)) return kExitFailure;
   Table table({"text", "StrLong", "StrDouble"}, {Align::kLeft, Align::kRight, Align::kRight});
-  for (const char* text : texts) {
-    Reading r = Read(h, text);
-    table.AddRow({text, Cell(r.long_status, std::to_string(r.long_value)),
+  bool read = encoding.Ready(h, false);
+  for (size_t i = 0; read && i < texts.size(); ++i) {
+    std::string codes;
+    read = encoding.In(texts[i], "TEXT " + std::to_string(i + 1), &codes);
+    if (!read) break;
+    Reading r = Read(h, encoding.wide(), codes);
+    table.AddRow({texts[i], Cell(r.long_status, std::to_string(r.long_value)),
                   Cell(r.double_status, DoubleText(r.double_value))});
   }
+  if (read) encoding.WarnMissing("the numbers read");
   bool closed = Succeeded(QX_CloseLocale(&h), "cannot close locale \"%s\"", choice.locale);
-  if (!session.Exit() || !closed) return kExitFailure;
+  if (!session.Exit() || !closed || !read) return kExitFailure;
   if (!RedirectOutput(output)) return kExitUsage;
   table.Print(stdout);
   return kExitOk;
