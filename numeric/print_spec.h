@@ -1,0 +1,77 @@
+// One conversion specification of a print format, read into a record before anything is
+// converted, so that the printer and the argument pre-scan read formats alike:
+//
+//   "%" [number "$"] flags [width] [":" left precision] ["." precision] [size] conversion
+//
+// Width, left precision and precision are decimal numbers or "*" (an argument). The parser is a
+// state machine over stages; a character a stage does not accept makes the specification
+// invalid.
+#pragma once
+
+#include <cstdint>
+
+#include "ctype/string_ops.h"
+#include "locale/locale.h"
+
+namespace qxw32 {
+
+// Widths and precisions are 16-bit numbers; larger ones count as this, so that no format asks
+// for more than a bounded amount of padding.
+constexpr int16_t kMaxPrintField = 32767;
+// Argument numbers beyond any list a caller can pass stop here.
+constexpr uint16_t kMaxArgumentNumber = 9999;
+
+enum class PrintSize : uint8_t {
+  kDefault,     // also "N" and "F", which have no effect
+  kShort,       // "h", "H"
+  kLong,        // "l"
+  kLongDouble,  // "L"
+};
+
+struct PrintSpec {
+  bool left = false;         // "-"
+  bool plus = false;         // "+"
+  bool space = false;        // " "
+  bool alternate = false;    // "#"
+  bool zero = false;         // "0"
+  bool no_symbol = false;    // "!"
+  bool group = false;        // "'"
+  bool parentheses = false;  // "("
+  bool bcd = false;          // "B"
+  PrintSize size = PrintSize::kDefault;
+  // -1: not given.
+  int16_t width = -1;
+  int16_t left_precision = -1;
+  int16_t precision = -1;
+  // Which of them come from arguments, which the printer takes in this order before the value.
+  bool width_star = false;
+  bool left_precision_star = false;
+  bool fill_star = false;  // the fill character of amounts, after ":*"
+  bool precision_star = false;
+  uint16_t conversion = 0;
+  // The number of a "N$" that directly follows "%"; 0 when there is none.
+  uint16_t number = 0;
+  bool numbered = false;  // a "$" was met
+};
+
+template <Variant V>
+struct ParsedSpec {
+  bool valid;
+  // After the conversion character when valid.
+  const UnitOf<V>* end;
+};
+
+// Reads the specification after the "%" at percent. A "$" clears what was read before it (and
+// sets number when only digits stood between "%" and it).
+template <Variant V>
+ParsedSpec<V> ParseSpec(const CLocale* locale, const UnitOf<V>* percent, PrintSpec* spec);
+
+// The conversions that take an integer, a floating value (or BCD), and none.
+inline bool IsIntegerConversion(uint16_t c) {
+  return c == 'd' || c == 'i' || c == 'u' || c == 'o' || c == 'x' || c == 'X' || c == 'c';
+}
+inline bool IsFloatingConversion(uint16_t c) {
+  return c == 'e' || c == 'E' || c == 'f' || c == 'g' || c == 'G' || c == 'M' || c == 'I';
+}
+
+}  // namespace qxw32
