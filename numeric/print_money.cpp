@@ -79,7 +79,7 @@ bool PrintMoney(PrintContext<V>& c, const ResolvedSpec& r, const PrintArgument& 
         size_t first_group;
         size_t integer_chars = number.integer_count + Separators(grouping, number.integer_count, &first_group);
         if (spec.left_precision > 0 && static_cast<size_t>(spec.left_precision) > integer_chars) {
-          field.Fill(r.fill, spec.left_precision - integer_chars);
+          field.Fill(spec.zero && spec.width >= 0 ? '0' : r.fill, spec.left_precision - integer_chars);
         }
         field.Digits(number.integer, number.integer_count, grouping);
         if (number.fraction_count != 0 || spec.alternate) field.Code(point);
