@@ -7,6 +7,7 @@
 #include "locale/locale.h"
 #include "locale/locale_item.h"
 #include "qxw32/locale.h"
+#include "time/time_items.h"
 
 using namespace qxw32;
 
@@ -43,6 +44,7 @@ int32_t LibraryNameItem(const CLocale& locale, uint16_t, void* destination) {
 }
 
 constexpr LocaleItemRange kItemRanges[] = {
+    {kFirstTimeItem, kLastTimeItem, TimeItem<Variant::kNarrow>, TimeItem<Variant::kWide>, TimeItem<Variant::kMulti>},
     {kYesCharactersItem, kMessageNameItem, MessagesItem<Variant::kNarrow>, MessagesItem<Variant::kWide>,
      MessagesItem<Variant::kMulti>},
     {kLibraryNameItem, kLibraryNameItem, LibraryNameItem, LibraryNameItem, LibraryNameItem},

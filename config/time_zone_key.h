@@ -1,0 +1,53 @@
+// The host's time-zone settings, as the registry key kTimeZoneKeyPath holds them: from the
+// registry file when it has the key, otherwise synthesised from the host's own zone.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "config/posix_zone.h"
+
+namespace qxw32 {
+
+inline constexpr char kTimeZoneKeyPath[] = "SYSTEM\\CurrentControlSet\\Control\\TimeZoneInformation";
+
+// The host's system-time record (16 bytes in the key). In a transition date the day is the
+// week of the month (5 = the last) and weekday the day of that week (0 = Sunday); a month of 0
+// means the zone has no daylight time.
+struct SystemTime {
+  uint16_t year;
+  uint16_t month;
+  uint16_t weekday;
+  uint16_t day;
+  uint16_t hour;
+  uint16_t minute;
+  uint16_t second;
+  uint16_t millisecond;
+};
+
+constexpr size_t kZoneKeyNameSize = 64;
+
+// Biases are minutes west of UTC; the daylight bias is added to the bias in daylight time.
+struct TimeZoneKey {
+  int32_t active_time_bias;
+  int32_t bias;
+  int32_t daylight_bias;
+  char daylight_name[kZoneKeyNameSize];  // a longer name keeps its beginning
+  SystemTime daylight_start;
+  int32_t standard_bias;
+  char standard_name[kZoneKeyNameSize];
+  SystemTime standard_start;
+};
+
+// QXERR_OK with the key filled; QXERR_REGISTRY_READ when the registry file has the key but it
+// lacks one of the eight values or holds one of the wrong size or type. A host zone that
+// cannot be read is UTC.
+int32_t ReadTimeZoneKey(TimeZoneKey* key);
+
+// The values the host would store for a zone. A name becomes words of one character each, so
+// that the initials the rule string takes from it are the zone's abbreviation. Transitions the
+// record cannot hold (a day of the year instead of a weekday of a month) leave the zone
+// without daylight time; a transition before midnight is taken at midnight.
+void SynthesizeTimeZoneKey(const PosixZone& zone, TimeZoneKey* key);
+
+}  // namespace qxw32
