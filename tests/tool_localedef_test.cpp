@@ -17,21 +17,15 @@ using test_support::ToolRun;
 class ToolLocaledef : public ::testing::Test {
  protected:
   void SetUp() override {
-#ifndef QXW32_TOOL_PATH
-    GTEST_SKIP() << "the tool is not built";
-#endif
+    if (test_support::ToolPath().empty()) GTEST_SKIP() << "the tool is not built";
   }
 
   // env: assignments put before the command ("NAME=value ").
   ToolRun Run(const std::string& subcommand, const std::vector<std::string>& args, const std::string& input = "",
               const std::string& env = "") {
-#ifdef QXW32_TOOL_PATH
-    std::string command = env + Quoted(QXW32_TOOL_PATH) + " " + subcommand;
+    std::string command = env + Quoted(test_support::ToolPath()) + " " + subcommand;
     for (const std::string& arg : args) command += " " + Quoted(arg);
     return test_support::RunCommand(command, input, dir_.File(""));
-#else
-    return {};
-#endif
   }
 
   std::string Write(const std::string& name, const std::string& text) {
