@@ -25,7 +25,7 @@ class Writer {
     char initials[4] = {name[0], '\0', '\0', '\0'};
     size_t count = 1;
     for (const char* p = name + 1; *p != '\0' && count < 3; ++p) {
-      if (*p == ' ' && p[1] != '\0') initials[count++] = *++p;
+      if (*p == ' ' && p[1] != '\0') initials[count++] = p[1];
     }
     Print("%s", initials);
   }
