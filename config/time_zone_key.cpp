@@ -92,21 +92,26 @@ void SynthesizeTimeZoneKey(const PosixZone& zone, TimeZoneKey* key) {
   SpellOut(zone.daylight_name, key->daylight_name);
 }
 
-int32_t ReadTimeZoneKey(TimeZoneKey* key) {
+int32_t ReadTimeZoneKey(TimeZoneKey* key, ZoneKeySource* source) {
   *key = TimeZoneKey{};
+  ZoneKeySource found = ZoneKeySource::kRegistry;
+  int32_t status = QXERR_OK;
   host::RegistryKey* registry = nullptr;
   if (host::OpenRegistryKey(kTimeZoneKeyPath, &registry) == QXERR_OK) {
-    const bool complete = ReadRegistryValues(registry, key);
+    if (!ReadRegistryValues(registry, key)) status = QXERR_REGISTRY_READ;
     host::CloseRegistryKey(registry);
-    return complete ? QXERR_OK : QXERR_REGISTRY_READ;
+  } else {
+    char rule[kHostRuleSize];
+    PosixZone zone;
+    found = ZoneKeySource::kHostZone;
+    if (!host::HostZoneRule(rule, sizeof(rule)) || !ParsePosixZone(rule, &zone)) {
+      ParsePosixZone("UTC0", &zone);
+      found = ZoneKeySource::kUtc;
+    }
+    SynthesizeTimeZoneKey(zone, key);
   }
-  char rule[kHostRuleSize];
-  PosixZone zone;
-  if (!host::HostZoneRule(rule, sizeof(rule)) || !ParsePosixZone(rule, &zone)) {
-    ParsePosixZone("UTC0", &zone);
-  }
-  SynthesizeTimeZoneKey(zone, key);
-  return QXERR_OK;
+  if (source != nullptr) *source = found;
+  return status;
 }
 
 }  // namespace qxw32

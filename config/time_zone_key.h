@@ -39,10 +39,16 @@ struct TimeZoneKey {
   SystemTime standard_start;
 };
 
+enum class ZoneKeySource {
+  kRegistry,  // the registry file's key
+  kHostZone,  // synthesised from TZ or the host's default zone
+  kUtc,       // synthesised as UTC, the host's zone being unreadable
+};
+
 // QXERR_OK with the key filled; QXERR_REGISTRY_READ when the registry file has the key but it
 // lacks one of the eight values or holds one of the wrong size or type. A host zone that
-// cannot be read is UTC.
-int32_t ReadTimeZoneKey(TimeZoneKey* key);
+// cannot be read is UTC. source, when given, receives where the values came from.
+int32_t ReadTimeZoneKey(TimeZoneKey* key, ZoneKeySource* source = nullptr);
 
 // The values the host would store for a zone. A name becomes words of one character each, so
 // that the initials the rule string takes from it are the zone's abbreviation. Transitions the
