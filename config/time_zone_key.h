@@ -6,24 +6,17 @@
 #include <cstdint>
 
 #include "config/posix_zone.h"
+#include "qxw32/time.h"
 
 namespace qxw32 {
 
 inline constexpr char kTimeZoneKeyPath[] = "SYSTEM\\CurrentControlSet\\Control\\TimeZoneInformation";
 
-// The host's system-time record (16 bytes in the key). In a transition date the day is the
-// week of the month (5 = the last) and weekday the day of that week (0 = Sunday); a month of 0
-// means the zone has no daylight time.
-struct SystemTime {
-  uint16_t year;
-  uint16_t month;
-  uint16_t weekday;
-  uint16_t day;
-  uint16_t hour;
-  uint16_t minute;
-  uint16_t second;
-  uint16_t millisecond;
-};
+// The host's system-time record (16 bytes in the key), whose field order QXAltTime keeps. In a
+// transition date the month counts from 1, the day is the week of the month (5 = the last) and
+// the weekday the day of that week (0 = Sunday); a month of 0 means the zone has no daylight
+// time.
+using SystemTime = QXAltTime;
 
 constexpr size_t kZoneKeyNameSize = 64;
 
