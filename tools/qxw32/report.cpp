@@ -5,6 +5,9 @@
 
 #include <qxw32.h>
 
+#include "error_messages.h"
+#include "frame/status_names.h"
+
 namespace qxw32_tool {
 namespace {
 
@@ -47,7 +50,11 @@ void Inform(const char* format, ...) {
 std::string StatusText(int32_t status) {
   char number[16];
   std::snprintf(number, sizeof number, "0x%X", static_cast<unsigned>(status));
-  return std::string("status ") + number;
+  const char* name = qxw32::StatusName(status);
+  if (name == nullptr) return std::string("status ") + number;
+  std::string text = std::string(name) + " (" + number + ")";
+  std::string message = ErrorMessage(status);
+  return message.empty() ? text : text + ": " + message;
 }
 
 bool Succeeded(int32_t status, const char* format, ...) {
