@@ -52,7 +52,10 @@ void PutBlock(std::vector<uint8_t>& out, char version, const ZoneBlock& b, int t
     out.push_back(type.abbreviation);
   }
   out.insert(out.end(), b.chars.begin(), b.chars.end());
-  for (uint32_t i = 0; i < b.leap_count; ++i) PutBe(out, 0, time_size + 4);
+  for (uint32_t i = 0; i < b.leap_count; ++i) {
+    PutBe(out, 0, time_size);  // when
+    PutBe(out, 0, 4);          // the correction
+  }
   out.insert(out.end(), 2 * flags, 0);
 }
 
