@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -223,8 +224,9 @@ TEST_F(ShippedTimeItems, AnswerWhatGlibcCompilesFromTheSameSources) {
   std::vector<localedef::LocaleBuild> builds;
   ASSERT_TRUE(localedef::ReadManifest(QXW32_SOURCE_DATA_DIR "/locales.manifest", diagnostics, &builds));
   TempDir dir;
-  // glibc's compiler is a program of its own; eight of them run at once.
-  std::vector<std::future<bool>> compiled;
+  // glibc's compiler is a program of its own; eight of them run at once, each batch ended
+  // before the next starts and all before LOCPATH changes, which the children would inherit.
+  std::vector<bool> compiled;
   for (size_t first = 0; first < builds.size(); first += 8) {
     std::vector<std::future<bool>> batch;
     for (size_t i = first; i < builds.size() && i < first + 8; ++i) {
@@ -236,7 +238,7 @@ TEST_F(ShippedTimeItems, AnswerWhatGlibcCompilesFromTheSameSources) {
         return status == 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 1);
       }));
     }
-    for (auto& f : batch) compiled.push_back(std::move(f));
+    for (auto& f : batch) compiled.push_back(f.get());
   }
   EnvironmentGuard locpath("LOCPATH");
   setenv("LOCPATH", dir.File("").c_str(), 1);
@@ -247,7 +249,7 @@ TEST_F(ShippedTimeItems, AnswerWhatGlibcCompilesFromTheSameSources) {
   for (size_t i = 0; i < builds.size(); ++i) {
     const localedef::LocaleBuild& b = builds[i];
     SCOPED_TRACE(b.base_name);
-    if (!compiled[i].get()) {
+    if (!compiled[i]) {
       peerless.push_back(b.base_name);
       continue;
     }
