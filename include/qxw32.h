@@ -18,6 +18,7 @@
 #include "qxw32/ctype.h"
 #include "qxw32/string.h"
 #include "qxw32/match.h"
+#include "qxw32/soundex.h"
 #include "qxw32/time.h"
 
 #endif /* QXW32_H */
