@@ -55,8 +55,8 @@ TEST_F(ToolTime, ItemsByNumberAndName) {
   for (const char* locale : {"de_DE.WIN1252", "de_DE.Unicode"}) {
     SCOPED_TRACE(locale);
     ToolRun run = Run(NoRegistry(), "items",
-                      {"--library", library_, "--locale", locale, "1", "mon_3", "44", "era_name_1", "era_name_2",
-                       "era_start_1", "era_end_1", "97"});
+                      {"--library", library_, "--locale", locale, "--encoding", "UTF-8", "1", "mon_3", "44",
+                       "era_name_1", "era_name_2", "era_start_1", "era_end_1", "97"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               " 1  abday_1      \"So\"\n"
@@ -88,6 +88,15 @@ std::vector<std::string> Rows(const std::string& out) {
     }
   }
   return rows;
+}
+
+TEST_F(ToolTime, TextIsInTheLocalesCodePageUnlessAnEncodingIsGiven) {
+  ToolRun own = Run(NoRegistry(), "items", {"--library", library_, "--locale", "de_DE.WIN1252", "mon_3"});
+  ASSERT_EQ(own.status, 0) << own.err;
+  EXPECT_EQ(own.out, "30  mon_3  \"M\xE4rz\"\n");
+  ToolRun wide = Run(NoRegistry(), "items", {"--library", library_, "--locale", "de_DE.Unicode", "mon_3"});
+  ASSERT_EQ(wide.status, 0) << wide.err;
+  EXPECT_EQ(wide.out, "30  mon_3  \"M\xC3\xA4rz\"\n");
 }
 
 TEST_F(ToolTime, EveryItemWithoutOperands) {

@@ -1,7 +1,6 @@
 // qxw32 items --locale NAME [OPTION]... [ITEM]...: a locale's items by number and name, as
-// QX_GetLocaleItem answers them, like `locale -k`. Text shows in UTF-8: a Wide locale's as it
-// is, the others' converted from the locale's character set; what cannot be converted, and
-// control characters, show as \xNN.
+// QX_GetLocaleItem answers them, like `locale -k`. Text is written in the --encoding; the
+// quote, the backslash and control characters show escaped.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,9 +10,9 @@
 
 #include "io.h"
 #include "item_table.h"
-#include "library/writer/slot_text.h"
 #include "library_call.h"
 #include "locale_choice.h"
+#include "locale_text.h"
 #include "options.h"
 #include "report.h"
 #include "subcommand.h"
@@ -24,88 +23,23 @@ namespace {
 
 constexpr std::string_view kName = "items";
 constexpr size_t kItemBytes = 512;  // more than any item's text, a path included
-constexpr int kWideVariant = 2;
 
-void AppendEscaped(std::string& out, unsigned char byte) {
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-  out += hex;
-}
-
-// ASCII as it is, but for the quote, the backslash and control characters.
-bool AppendAscii(std::string& out, uint32_t c) {
-  if (c >= 0x80) return false;
-  if (c < 0x20 || c == 0x7F) {
-    AppendEscaped(out, static_cast<unsigned char>(c));
-  } else {
-    if (c == '"' || c == '\\') out += '\\';
-    out += static_cast<char>(c);
-  }
-  return true;
-}
-
-void AppendUnits(std::string& out, const char16_t* units) {
-  for (size_t i = 0; units[i] != 0; ++i) {
-    uint32_t c = units[i];
-    if (c >= 0xD800 && c < 0xDC00 && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-    }
-    if (!AppendAscii(out, c)) qxw32::writer::AppendUtf8(out, c);
-  }
-}
-
-// Shows the locale's text in UTF-8.
-class TextShower {
- public:
-  explicit TextShower(HLOCALE h) {
-    QXLocaleDetails details{};
-    if (QX_GetHlocaleInfo(h, &details) != QXERR_OK) return;
-    wide_ = details.variant == kWideVariant;
-    if (!wide_) {
-      const std::string charset = TextOf(details.characterSetName);
-      if (QX_OpenConversion(&conversion_, charset.c_str(), "Unicode", "DEFAULT") != QXERR_OK) conversion_ = nullptr;
-    }
-  }
-  ~TextShower() {
-    if (conversion_ != nullptr) QX_CloseConversion(conversion_);
-  }
-  TextShower(const TextShower&) = delete;
-  TextShower& operator=(const TextShower&) = delete;
-
-  bool wide() const { return wide_; }
-
-  std::string Quoted(const void* text) const {
-    std::string out = "\"";
-    if (wide_) {
-      AppendUnits(out, static_cast<const char16_t*>(text));
+// Text in quotes; bytes beyond ASCII stay as they are, being the encoding's.
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      out += hex;
     } else {
-      AppendBytes(out, static_cast<const char*>(text), conversion_);
-    }
-    return out + "\"";
-  }
-
-  // Single-byte text of the host, such as a path: no conversion.
-  static std::string QuotedBytes(const char* text) {
-    std::string out = "\"";
-    AppendBytes(out, text, nullptr);
-    return out + "\"";
-  }
-
- private:
-  static void AppendBytes(std::string& out, const char* bytes, HCONVERSION conversion) {
-    char16_t units[kItemBytes] = {};
-    if (conversion != nullptr && QX_StrConvert(conversion, units, bytes, sizeof(units) - 2) == QXERR_OK) {
-      AppendUnits(out, units);
-      return;
-    }
-    for (const char* p = bytes; *p != '\0'; ++p) {
-      if (!AppendAscii(out, static_cast<unsigned char>(*p))) AppendEscaped(out, static_cast<unsigned char>(*p));
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
     }
   }
-
-  bool wide_ = false;
-  HCONVERSION conversion_ = nullptr;
-};
+  return out + "\"";
+}
 
 std::string DayNumberText(const uint8_t* bytes) {
   const auto day = static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24);
@@ -121,38 +55,41 @@ std::string DayNumberText(const uint8_t* bytes) {
   return text;
 }
 
-// The value column of one item; false after reporting a failed call.
-bool ValueOf(HLOCALE h, const TextShower& shower, const Item& item, std::string* value) {
-  union {
-    uint8_t bytes[kItemBytes];
-    char16_t units[kItemBytes / 2];
-  } out;
-  std::memset(&out, 0, sizeof(out));
-  if (!Succeeded(QX_GetLocaleItem(h, &out, item.number), "cannot read item %u (%s)", item.number, item.name.c_str())) {
+// The locale's text up to its terminator within n_bytes, written in the encoding.
+bool EncodedText(LocaleText& text, const uint8_t* codes, size_t n_bytes, std::string* value) {
+  const size_t unit = text.unit_bytes();
+  size_t length = 0;
+  while (length + unit <= n_bytes && std::memcmp(codes + length, "\0\0", unit) != 0) length += unit;
+  std::string encoded;
+  if (!text.Out(std::string_view(reinterpret_cast<const char*>(codes), length), &encoded)) {
+    Error("cannot write the locale's text in the encoding");
     return false;
   }
-  out.units[kItemBytes / 2 - 1] = 0;
+  *value = Quoted(encoded);
+  return true;
+}
+
+// The value column of one item; false after reporting a failure.
+bool ValueOf(HLOCALE h, LocaleText& text, const Item& item, std::string* value) {
+  uint8_t out[kItemBytes] = {};
+  if (!Succeeded(QX_GetLocaleItem(h, out, item.number), "cannot read item %u (%s)", item.number, item.name.c_str())) {
+    return false;
+  }
   switch (item.kind) {
     case ItemKind::kText:
-      *value = shower.Quoted(&out);
-      break;
+      return EncodedText(text, out, sizeof(out) - 2, value);
     case ItemKind::kCharacter:
-      // One unit: what follows it is whatever the buffer held, so it is cut there.
-      if (shower.wide()) {
-        out.units[1] = 0;
-      } else {
-        out.bytes[1] = 0;
-      }
-      *value = shower.Quoted(&out);
-      break;
+      // One unit: what follows it is whatever the buffer held.
+      return EncodedText(text, out, text.unit_bytes(), value);
     case ItemKind::kDayNumber:
-      *value = DayNumberText(out.bytes);
-      break;
+      *value = DayNumberText(out);
+      return true;
     case ItemKind::kHostText:
-      *value = TextShower::QuotedBytes(reinterpret_cast<const char*>(out.bytes));
-      break;
+      out[sizeof(out) - 1] = 0;
+      *value = Quoted(reinterpret_cast<const char*>(out));
+      return true;
   }
-  return true;
+  return false;
 }
 
 // The categories the locale's library holds of those that answer items; an open asking for a
@@ -167,13 +104,15 @@ unsigned short ItemCategories(const char* locale) {
 
 int RunItems(std::span<char* const> args) {
   LocaleChoice choice;
+  LocaleText text;
   const char* output = nullptr;
   std::vector<const char*> words;
   Options options(kName, "--locale NAME [OPTION]... [ITEM]...",
                   "Prints the items of a locale as QX_GetLocaleItem answers them, one a line: number, name\n"
-                  "and value, text in quotes and in UTF-8, era dates as day numbers with their dates. An\n"
-                  "ITEM is a number or a name (43, d_t_fmt, abday_1); with none, every item is printed.");
+                  "and value, text in quotes, era dates as day numbers with their dates. An ITEM is a\n"
+                  "number or a name (43, d_t_fmt, abday_1); with none, every item is printed.");
   choice.Declare(options);
+  text.Declare(options);
   options.Value('o', "output", "FILE", "write to FILE, not standard output", &output);
   options.Operands("ITEM", 0, kAnyCount, &words);
   if (std::optional<int> exit = options.Parse(args)) return *exit;
@@ -191,14 +130,11 @@ int RunItems(std::span<char* const> args) {
   HLOCALE h = nullptr;
   if (!choice.AddLibraries() || !choice.Open(ItemCategories(choice.locale), &h)) return kExitFailure;
   Table table({}, {Align::kRight, Align::kLeft, Align::kLeft});
-  bool ok = true;
-  {
-    TextShower shower(h);
-    for (const Item& item : items) {
-      std::string value;
-      if (!(ok = ValueOf(h, shower, item, &value))) break;
-      table.AddRow({std::to_string(item.number), item.name, value});
-    }
+  bool ok = text.Ready(h, true);
+  for (size_t i = 0; ok && i < items.size(); ++i) {
+    std::string value;
+    ok = ValueOf(h, text, items[i], &value);
+    table.AddRow({std::to_string(items[i].number), items[i].name, value});
   }
   if (!Succeeded(QX_CloseLocale(&h), "cannot close the locale")) ok = false;
   if (!session.Exit() || !ok) return kExitFailure;
