@@ -17,6 +17,7 @@
 #include "library_fixture.h"
 #include "locale/locale.h"
 #include "qxw32.h"
+#include "shipped_locales.h"
 #include "test_support.h"
 #include "time/alt_digits.h"
 #include "tools/localedef/manifest.h"
@@ -208,16 +209,7 @@ std::string Show(const Units& text) {
 
 std::string GlibcName(size_t index) { return "peer" + std::to_string(index); }
 
-class ShippedTimeItems : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("QX_REGISTRY", QXW32_BUILT_DATA_REGISTRY, 1);
-    ASSERT_EQ(_QX_InitClient(1, 1, 1), QXERR_OK);
-  }
-  void TearDown() override { QX_Exit(); }
-
-  EnvironmentGuard registry_{"QX_REGISTRY"};
-};
+class ShippedTimeItems : public test_support::ShippedLocales {};
 
 TEST_F(ShippedTimeItems, AnswerWhatGlibcCompilesFromTheSameSources) {
   localedef::Diagnostics diagnostics;
