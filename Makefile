@@ -2,7 +2,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
 
 PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            libicu-dev locales python3 mscompress clang libclang-rt-14-dev zlib1g-dev
+            libicu-dev locales tzdata python3 mscompress clang libclang-rt-14-dev zlib1g-dev
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 TOOL := build/tools/qxw32
 
@@ -53,9 +53,10 @@ fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQXW32_SANITIZE=ON -DQXW32_BUILD_FUZZ=ON -DQXW32_BUILD_TESTS=OFF -DQXW32_BUILD_TOOLS=OFF
 	cmake --build build-fuzz
-	mkdir -p build-fuzz/corpus/library build-fuzz/corpus/registry build-fuzz/corpus/szdd build-fuzz/corpus/number
+	mkdir -p build-fuzz/corpus/library build-fuzz/corpus/registry build-fuzz/corpus/szdd build-fuzz/corpus/number \
+	  build-fuzz/corpus/zone
 	build-fuzz/fuzz/make_seeds build-fuzz/corpus/library
-	for name in library registry szdd number; do \
+	for name in library registry szdd number zone; do \
 	  build-fuzz/fuzz/$${name}_fuzzer -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 \
 	    build-fuzz/corpus/$$name || exit 1; \
 	done
