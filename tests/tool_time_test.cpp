@@ -103,12 +103,16 @@ TEST_F(ToolTime, EveryItemWithoutOperands) {
   ToolRun run = Run(NoRegistry(), "items", {"--library", library_, "--locale", "de_DE.WIN1252"});
   ASSERT_EQ(run.status, 0) << run.err;
   std::vector<std::string> rows = Rows(run.out);
-  ASSERT_EQ(rows.size(), 113u + 3 + 1) << "1..115 but 27 and 40, the messages and the library";
+  ASSERT_EQ(rows.size(), 113u + 10 + 3 + 1)
+      << "1..115 but 27 and 40, the numeric and monetary items, the messages and the library";
   EXPECT_EQ(rows[0], "1 abday_1 \"So\"");
   EXPECT_EQ(rows[26], "28 mon_1 \"January\"");
   EXPECT_EQ(rows[112], "115 short_d_fmt \"%d.%m.%y\"");
-  EXPECT_EQ(rows[113], "180 yes_characters \"yY\"");
-  EXPECT_EQ(rows[116], "256 library_name \"" + library_ + "\"");
+  EXPECT_EQ(rows[113], "128 decimal_point \".\"");
+  EXPECT_EQ(rows[115], "130 exponent \"E\"");
+  EXPECT_EQ(rows[122], "153 negative_sign \"\"");
+  EXPECT_EQ(rows[123], "180 yes_characters \"yY\"");
+  EXPECT_EQ(rows[126], "256 library_name \"" + library_ + "\"");
 }
 
 TEST_F(ToolTime, ItemsUsageErrors) {

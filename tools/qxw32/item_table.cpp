@@ -27,6 +27,17 @@ constexpr ItemRow kRows[] = {
     {113, 1, "before_eras", ItemKind::kText},
     {114, 1, "after_eras", ItemKind::kText},
     {115, 1, "short_d_fmt", ItemKind::kText},
+    // numeric and monetary: the separators answer their one character, terminated
+    {128, 1, "decimal_point", ItemKind::kText},
+    {129, 1, "thousands_sep", ItemKind::kText},
+    {130, 1, "exponent", ItemKind::kText},
+    {131, 1, "list_separator", ItemKind::kText},
+    {148, 1, "int_curr_symbol", ItemKind::kText},
+    {149, 1, "currency_symbol", ItemKind::kText},
+    {150, 1, "mon_decimal_point", ItemKind::kText},
+    {151, 1, "mon_thousands_sep", ItemKind::kText},
+    {152, 1, "positive_sign", ItemKind::kText},
+    {153, 1, "negative_sign", ItemKind::kText},
     // messages
     {180, 1, "yes_characters", ItemKind::kText},
     {181, 1, "no_characters", ItemKind::kText},
