@@ -75,6 +75,15 @@ bool LocaleCompiler::Compile(const LocaleBuild& build, Diagnostics& diagnostics,
   if (diagnostics.error_count() != errors_before) return false;
   const Charmap* charmap = LoadCharmap(build.charmap, diagnostics);
   if (charmap == nullptr) return false;
+  // A Narrow locale's text is one byte per character: the characters of more bytes would all
+  // be left out, leaving a locale of the charmap's ASCII part under the charmap's name.
+  if (build.variant == Variant::kNarrow && charmap->mb_cur_max() > 1) {
+    diagnostics.Error({build.charmap, 0}, "the charmap " + charmap->code_set_name() + " has characters of up to " +
+                                              std::to_string(charmap->mb_cur_max()) +
+                                              " bytes, which a Narrow locale cannot hold: compile it with "
+                                              "--variant wide or --variant multibyte");
+    return false;
+  }
   LocaleSource source;
   if (!reader_.Read(build.source, diagnostics, &source)) return false;
   TargetCharset target(*charmap, build.variant);
