@@ -71,7 +71,7 @@ class CollateCompilerTest : public test_support::ClientTest {
       EXPECT_NE(collate, nullptr);
       if (collate != nullptr) {
         TargetCharset target(charmap, variant);
-        compiled.ok = CompileCollate(*collate, target, diagnostics, &compiled.plan);
+        compiled.ok = CompileCollate(*collate, target, LocaleScripts::Of(locale), diagnostics, &compiled.plan);
       }
     }
     compiled.messages = diagnostics.messages();
@@ -272,6 +272,7 @@ struct SyntheticWeights {
     for (size_t i = 0; i < count; ++i) {
       entries[i].kind = CollateEntry::Kind::kCharacter;
       entries[i].codes = {code(i)};
+      entries[i].character = code(i);
     }
     for (size_t i = 0; i < count; ++i) weighed.push_back({&entries[i], ranks(i)});
   }
@@ -279,30 +280,33 @@ struct SyntheticWeights {
 };
 
 TEST(CollateWeightsTest, AnOverfullLevelMergesWhereLowerLevelsAlreadyDecide) {
-  // 40 000 characters in pairs that share their first weight: the second level has more
-  // values than 15 bits hold, but only the two of a pair need telling apart there.
-  constexpr size_t kCount = 40000;
+  // 30 000 characters in pairs that share their first weight: the levels have more values
+  // together than 15 bits hold, but at the second level only the two of a pair need telling
+  // apart. The second level's weights all lie below the first level's.
+  constexpr size_t kCount = 30000;
   SyntheticWeights w(
       kCount, [](size_t i) { return static_cast<uint16_t>(0x100 + i); },
       [](size_t i) {
         return std::vector<std::vector<int32_t>>{{static_cast<int32_t>(i / 2 + 1)}, {static_cast<int32_t>(i + 1)}};
       });
   Diagnostics diagnostics;
-  RenumberWeights(Variant::kWide, 2, kCount + 1, w.weighed, diagnostics, {});
+  EXPECT_TRUE(RenumberWeights(Variant::kWide, {0, 0}, kCount + 1, w.weighed, LocaleScripts(), diagnostics, {}));
   EXPECT_TRUE(diagnostics.messages().empty()) << Joined(diagnostics.messages());
-  int32_t highest = 0;
+  int32_t highest_second = 0;
   for (size_t i = 0; i < kCount; ++i) {
-    highest = std::max(highest, w.Value(i, 1));
+    highest_second = std::max(highest_second, w.Value(i, 1));
     if (i > 0) {
       ASSERT_LE(w.Value(i - 1, 1), w.Value(i, 1)) << i;
+      ASSERT_LE(w.Value(i - 1, 0), w.Value(i, 0)) << i;
     }
     if (i % 2 == 1) {
       ASSERT_LT(w.Value(i - 1, 1), w.Value(i, 1)) << i;
+      ASSERT_EQ(w.Value(i - 1, 0), w.Value(i, 0)) << i;
     }
   }
-  EXPECT_LE(highest, 0x7FFF);
-  EXPECT_EQ(w.Value(0, 0), 1);
-  EXPECT_EQ(w.Value(kCount - 1, 0), static_cast<int32_t>(kCount / 2));
+  EXPECT_LT(highest_second, w.Value(0, 0));
+  EXPECT_EQ(w.Value(kCount - 1, 0) - w.Value(0, 0) + 1, static_cast<int32_t>(kCount / 2));
+  EXPECT_LE(w.Value(kCount - 1, 0), 0x7FFF);
 }
 
 TEST(CollateWeightsTest, AnOverfullFirstLevelMergesIdeographsBeforeLetters) {
@@ -311,7 +315,7 @@ TEST(CollateWeightsTest, AnOverfullFirstLevelMergesIdeographsBeforeLetters) {
       300, [](size_t i) { return static_cast<uint16_t>(i < 200 ? 0x20 + i : 0x4E00 + i); },
       [](size_t i) { return std::vector<std::vector<int32_t>>{{static_cast<int32_t>(i + 1)}}; });
   Diagnostics diagnostics;
-  RenumberWeights(Variant::kNarrow, 1, 301, w.weighed, diagnostics, {});
+  RenumberWeights(Variant::kNarrow, {0}, 301, w.weighed, LocaleScripts(), diagnostics, {});
   ASSERT_EQ(diagnostics.messages().size(), 1u);
   EXPECT_NE(diagnostics.messages()[0].find("level 1 has more weights than the 255 the target can hold"),
             std::string::npos);

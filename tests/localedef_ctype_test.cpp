@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "library/writer/ctype_payload.h"
@@ -86,7 +87,14 @@ bool CompileCategory(SourceReader& reader, const std::string& source_path, const
   CategorySource empty;
   empty.name = category;
   TargetCharset target(charmap, variant);
-  return compile(found != nullptr ? *found : empty, target, diagnostics, plan);
+  const CategorySource& category_source = found != nullptr ? *found : empty;
+  // The compilers of tables too small for a whole charmap also take the locale's scripts.
+  if constexpr (std::is_invocable_v<Compile, const CategorySource&, const TargetCharset&, const LocaleScripts&,
+                                    Diagnostics&, Plan*>) {
+    return compile(category_source, target, LocaleScripts::Of(source), diagnostics, plan);
+  } else {
+    return compile(category_source, target, diagnostics, plan);
+  }
 }
 
 // One reader for the machine's sources, so that i18n and the collation template they copy are

@@ -37,6 +37,7 @@ void PlaceUndefined(const TargetCharset& target, CollateRules& rules) {
     }
     CollateEntry& entry = rules.entries[id];
     entry.kept = true;
+    entry.undefined = true;
     entry.codes = {code};
     if (anchor >= 0) {
       entry.weights = rules.entries[rules.undefined].weights;
@@ -114,11 +115,20 @@ std::vector<uint8_t> LevelFlags(const CollateRules& rules, const std::vector<Col
       position += (direction & kCollatePosition) != 0;
     }
     if (2 * backward > weighing) flags[level] |= kCollateBackward;
-    if (2 * position > weighing) flags[level] |= kCollatePosition;
+    // The source's position counts, before each weight, the characters the level ignores; the
+    // library's counts the characters consumed. Where every character weighs at the level the
+    // source's count is always the same and the level orders as a forward one, while the
+    // library's would tell apart what the source does not: hr_HR's digraph nj moves every
+    // later position, putting "nj" after ",nj".
+    bool some_ignorable = std::any_of(weighed.begin(), weighed.end(),
+                                      [level](const CollateWeighed& item) { return item.ranks[level].empty(); });
+    bool by_position = 2 * position > weighing;
+    if (by_position && some_ignorable) flags[level] |= kCollatePosition;
+    const int majority = flags[level] | (by_position ? kCollatePosition : 0);
     std::set<int32_t> others;
     for (const CollateWeighed& item : weighed) {
       int direction = direction_of(item);
-      if (direction >= 0 && direction != flags[level])
+      if (direction >= 0 && direction != majority)
         others.insert(item.ranks[level].begin(), item.ranks[level].end());
       if (others.size() > 1) break;
     }
@@ -139,10 +149,9 @@ std::vector<std::vector<uint16_t>> ToWeights(const std::vector<std::vector<int32
   return weights;
 }
 
-void BuildTables(const TargetCharset& target, const CollateRules& rules, const std::vector<CollateWeighed>& weighed,
-               Diagnostics& diagnostics, CollatePlan* out) {
+void BuildTables(const TargetCharset& target, const CollateRules& rules, const std::vector<uint8_t>& flags,
+                 const std::vector<CollateWeighed>& weighed, Diagnostics& diagnostics, CollatePlan* out) {
   out->levels.resize(rules.levels);
-  std::vector<uint8_t> flags = LevelFlags(rules, weighed, diagnostics);
   for (size_t level = 0; level < rules.levels; ++level) out->levels[level].flags = flags[level];
 
   std::vector<ContractionPlan> contractions;
@@ -192,8 +201,8 @@ void BuildTables(const TargetCharset& target, const CollateRules& rules, const s
 
 }  // namespace
 
-bool CompileCollate(const CategorySource& source, const TargetCharset& target, Diagnostics& diagnostics,
-                    writer::CollatePlan* out) {
+bool CompileCollate(const CategorySource& source, const TargetCharset& target, const LocaleScripts& scripts,
+                    Diagnostics& diagnostics, writer::CollatePlan* out) {
   *out = CollatePlan();
   CollateRules rules;
   if (!ReadCollateRules(source, target, diagnostics, &rules)) return false;
@@ -201,9 +210,10 @@ bool CompileCollate(const CategorySource& source, const TargetCharset& target, D
   if (rules.codepoint_order || rules.levels == 0) return true;
   PlaceUndefined(target, rules);
   std::vector<CollateWeighed> weighed = RankWeights(rules, diagnostics);
+  std::vector<uint8_t> flags = LevelFlags(rules, weighed, diagnostics);
   int32_t highest = FoldLowerLevelSequences(rules.levels, static_cast<int32_t>(rules.order.size()) + 1, weighed);
-  RenumberWeights(target.variant(), rules.levels, highest, weighed, diagnostics, rules.at);
-  BuildTables(target, rules, weighed, diagnostics, out);
+  RenumberWeights(target.variant(), flags, highest, weighed, scripts, diagnostics, rules.at);
+  BuildTables(target, rules, flags, weighed, diagnostics, out);
   return true;
 }
 

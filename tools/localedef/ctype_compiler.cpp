@@ -281,8 +281,8 @@ void CtypeBuilder::Finish(const SourcePosition& at, writer::CtypePlan* out) {
 
 }  // namespace
 
-bool CompileCtype(const CategorySource& source, const TargetCharset& target, Diagnostics& diagnostics,
-                  writer::CtypePlan* out) {
+bool CompileCtype(const CategorySource& source, const TargetCharset& target, const LocaleScripts& scripts,
+                  Diagnostics& diagnostics, writer::CtypePlan* out) {
   *out = writer::CtypePlan{};
   CtypeBuilder builder(target, diagnostics);
   bool ok = true;

@@ -98,8 +98,9 @@ bool LocaleCompiler::Compile(const LocaleBuild& build, Diagnostics& diagnostics,
   writer::MonetaryPlan monetary;
   writer::NumericPlan numeric;
   writer::MessagesPlan messages;
-  bool compiled = CompileCollate(category("LC_COLLATE"), target, diagnostics, &collate);
-  compiled = CompileCtype(category("LC_CTYPE"), target, diagnostics, &ctype) && compiled;
+  LocaleScripts scripts = LocaleScripts::Of(source);
+  bool compiled = CompileCollate(category("LC_COLLATE"), target, scripts, diagnostics, &collate);
+  compiled = CompileCtype(category("LC_CTYPE"), target, scripts, diagnostics, &ctype) && compiled;
   compiled = CompileTime(category("LC_TIME"), target, diagnostics, &time) && compiled;
   compiled = CompileMonetary(category("LC_MONETARY"), target, diagnostics, &monetary) && compiled;
   compiled = CompileNumeric(category("LC_NUMERIC"), target, diagnostics, &numeric) && compiled;
