@@ -87,6 +87,10 @@ bool LocaleCompiler::Compile(const LocaleBuild& build, Diagnostics& diagnostics,
   LocaleSource source;
   if (!reader_.Read(build.source, diagnostics, &source)) return false;
   TargetCharset target(*charmap, build.variant);
+  const CategorySource* ctype_source = source.Find("LC_CTYPE");
+  TransliterationTable transliterations =
+      ctype_source != nullptr ? ReadTransliterations(*ctype_source, *charmap) : TransliterationTable();
+  target.set_transliterations(&transliterations);
 
   auto category = [&](const char* name) {
     const CategorySource* found = source.Find(name);
