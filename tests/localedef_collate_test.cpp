@@ -379,6 +379,28 @@ TEST(CollateBudgetTest, ExpansionsOfLowCodesFillWhatContractionsLeave) {
   EXPECT_FALSE(writer::BuildCollatePayload(Variant::kWide, plan).empty());
 }
 
+TEST(CollateWeightsTest, NarrowLevelsThatCannotShareTheirWeightsSaySo) {
+  // 300 characters in pairs that share their first weight: the second level must tell the
+  // two of each pair apart, so the two levels need some 300 weights together.
+  SyntheticWeights w(
+      300, [](size_t i) { return static_cast<uint16_t>(i + 1); },
+      [](size_t i) {
+        return std::vector<std::vector<int32_t>>{{static_cast<int32_t>(i / 2 + 1)}, {static_cast<int32_t>(i + 1)}};
+      });
+  Diagnostics diagnostics;
+  EXPECT_FALSE(RenumberWeights(Variant::kNarrow, {0, 0}, 301, w.weighed, LocaleScripts(), diagnostics, {}));
+  std::string all = Joined(diagnostics.messages());
+  EXPECT_NE(all.find("sort keys, whose levels follow one another, may order strings otherwise than the compare"),
+            std::string::npos)
+      << all;
+  // Each level still orders its own weights, within a byte.
+  for (size_t i = 1; i < 300; ++i) {
+    ASSERT_LE(w.Value(i - 1, 0), w.Value(i, 0));
+    ASSERT_LE(w.Value(i, 1), 0xFF);
+    if (i % 2 == 1) ASSERT_LT(w.Value(i - 1, 1), w.Value(i, 1));
+  }
+}
+
 // ---- The machine's locale sources against the C library's own compile of them ----
 
 struct GlibcCase {
@@ -674,6 +696,108 @@ TEST_F(CollateCompilerTest, MultibyteCompileAgreesWithTheCLibrary) {
   agreement.Print("ja_JP.EUC-JP (Multibyte)", seconds);
   EXPECT_GE(agreement.Share(), 99.5);
   QX_CloseLocale(&ours);
+}
+
+// Orders of the machine's sources that the C library gives and an earlier compile did not:
+// words of one script merged with their neighbours, keys that ordered otherwise than the
+// compare, expansions against folded accents, hu_HU's accents before its digraphs, hr_HR's
+// digraphs after punctuation. The expected orders are the C library's.
+struct SourceOrderCase {
+  const char* source;
+  const char* charmap;
+  Variant variant;
+  const char* a;  // UTF-8
+  const char* b;
+  int sign;
+};
+
+TEST_F(CollateCompilerTest, MachineSourcesOrderTheirOwnTextAsTheCLibrary) {
+  const std::vector<SourceOrderCase> cases = {
+      {"ko_KR", "UTF-8", Variant::kWide, "가", "각", -1},
+      {"ko_KR", "UTF-8", Variant::kWide, "한국어", "한국인", -1},
+      {"zh_TW", "UTF-8", Variant::kWide, "設", "輸", -1},
+      {"zh_TW", "UTF-8", Variant::kWide, "不兼容的选项", "不兼容的選項", -1},
+      {"hu_HU", "CP1250", Variant::kNarrow, "csa", "cs", 1},
+      {"hu_HU", "CP1250", Variant::kNarrow, "ity", "íty", 1},
+      {"de_DE", "CP1252", Variant::kNarrow, "ä", "a0", -1},
+      {"de_DE", "CP1252", Variant::kNarrow, "äe", "æ", -1},
+      {"de_DE", "CP1252", Variant::kNarrow, "ässe", "aße", 1},
+      {"en_US", "CP1252", Variant::kNarrow, "äe", "æ", -1},
+      {"es_ES", "CP1252", Variant::kNarrow, "Äe", "Æ", -1},
+      {"de_DE", "UTF-8", Variant::kWide, "äe", "æ", -1},
+      {"hr_HR", "CP1250", Variant::kNarrow, "nj", ",nj", -1},
+      {"hr_HR", "CP1250", Variant::kNarrow, "nja", "n,ja", 1},
+  };
+  SourceReader reader(SourceReader::DefaultSearchPath());
+  std::map<std::string, std::unique_ptr<Charmap>> charmaps;
+  std::map<std::string, HLOCALE> opened;
+  for (const SourceOrderCase& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + "." + c.charmap + ": " + c.a + " : " + c.b);
+    std::string key = std::string(c.source) + "." + c.charmap;
+    std::unique_ptr<Charmap>& charmap = charmaps[c.charmap];
+    if (charmap == nullptr) {
+      charmap = std::make_unique<Charmap>();
+      Diagnostics diagnostics;
+      ASSERT_TRUE(charmap->Load(c.charmap, diagnostics));
+    }
+    TargetCharset target(*charmap, c.variant);
+    if (opened.count(key) == 0) {
+      Compiled compiled = Compile(reader, c.source, *charmap, c.variant);
+      ASSERT_TRUE(compiled.ok) << Joined(compiled.messages);
+      opened[key] = Open(compiled.plan, target);
+    }
+    HLOCALE h = opened[key];
+    ASSERT_NE(h, nullptr);
+    int order = 0;
+    int keys = 0;
+    if (c.variant == Variant::kWide) {
+      std::u16string a = Utf16(c.a), b = Utf16(c.b);
+      order = Sign(QXW_StrCollate(h, a.c_str(), b.c_str()));
+      char16_t ka[256], kb[256];
+      QXW_StrTransform(h, ka, a.c_str(), 255);
+      QXW_StrTransform(h, kb, b.c_str(), 255);
+      keys = Sign(std::u16string(ka).compare(kb));
+    } else {
+      std::string a, b;
+      for (char32_t ch : Decode(c.a)) a += charmap->BytesOf(ch).value_or("?");
+      for (char32_t ch : Decode(c.b)) b += charmap->BytesOf(ch).value_or("?");
+      order = Sign(QXN_StrCollate(h, a.c_str(), b.c_str()));
+      char ka[256], kb[256];
+      QXN_StrTransform(h, ka, a.c_str(), 255);
+      QXN_StrTransform(h, kb, b.c_str(), 255);
+      keys = Sign(std::strcmp(ka, kb));
+    }
+    EXPECT_EQ(order, c.sign);
+    EXPECT_EQ(keys, c.sign) << "the sort keys order otherwise than the compare";
+  }
+  for (auto& [key, h] : opened) QX_CloseLocale(&h);
+}
+
+// The locale's own script keeps a weight per character the C library tells apart: every
+// Hangul syllable in ko_KR, every ideograph of the template's Han section in zh_TW.
+TEST_F(CollateCompilerTest, WideLocalesKeepTheirOwnScriptWhole) {
+  Charmap utf8;
+  Diagnostics charmap_diagnostics;
+  ASSERT_TRUE(utf8.Load("UTF-8", charmap_diagnostics));
+  SourceReader reader(SourceReader::DefaultSearchPath());
+  const struct {
+    const char* source;
+    uint16_t first;
+    uint16_t last;
+  } kCases[] = {{"ko_KR", 0xAC00, 0xD7A3}, {"zh_TW", 0x4E00, 0x9FA5}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.source);
+    Compiled compiled = Compile(reader, c.source, utf8, Variant::kWide);
+    ASSERT_TRUE(compiled.ok) << Joined(compiled.messages);
+    const std::map<uint16_t, uint16_t>& weights = compiled.plan.levels[0].weights;
+    for (uint32_t code = c.first; code < c.last; ++code) {
+      ASSERT_LT(weights.at(static_cast<uint16_t>(code)), weights.at(static_cast<uint16_t>(code + 1))) << code;
+    }
+    // What gave way is named with its count.
+    std::string all = Joined(compiled.messages);
+    EXPECT_NE(all.find("neighbouring weights are merged: "), std::string::npos) << all;
+    EXPECT_EQ(all.find("of its own scripts"), std::string::npos) << all;
+  }
 }
 
 }  // namespace

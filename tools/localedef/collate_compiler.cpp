@@ -115,11 +115,11 @@ std::vector<uint8_t> LevelFlags(const CollateRules& rules, const std::vector<Col
       position += (direction & kCollatePosition) != 0;
     }
     if (2 * backward > weighing) flags[level] |= kCollateBackward;
-    // The source's position counts, before each weight, the characters the level ignores; the
-    // library's counts the characters consumed. Where every character weighs at the level the
-    // source's count is always the same and the level orders as a forward one, while the
-    // library's would tell apart what the source does not: hr_HR's digraph nj moves every
-    // later position, putting "nj" after ",nj".
+    // The source's position counts, before each weight, the elements the level ignores. Where
+    // every character weighs at the level that count is always the same and the level orders
+    // as a forward one, while the library's positions, which count characters, would still
+    // tell apart what the source does not. The level is a position level only where some
+    // character is ignorable at it.
     bool some_ignorable = std::any_of(weighed.begin(), weighed.end(),
                                       [level](const CollateWeighed& item) { return item.ranks[level].empty(); });
     bool by_position = 2 * position > weighing;
