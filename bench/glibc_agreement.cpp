@@ -3,7 +3,8 @@
 // text of the locale's language (every message catalog of the machine in that language, its
 // lines and words and one-character edits of them). Per locale it prints the share of pairs
 // whose order agrees with strcoll_l (pairs where the C library's strcoll_l and strxfrm_l
-// disagree aside), the share our sort keys order as our compare does, and the share of
+// disagree aside, and those with characters the source leaves undefined, which the C library
+// weighs all alike), the share our sort keys order as our compare does, and the share of
 // character occurrences whose classes agree with isw*_l. Wide locales are measured on the text
 // of their own scripts.
 //
@@ -30,6 +31,7 @@
 #include "tools/localedef/locale_scripts.h"
 #include "tools/localedef/manifest.h"
 #include "tools/localedef/source_reader.h"
+#include "tools/localedef/target_charset.h"
 
 namespace {
 
@@ -63,166 +65,6 @@ Peer CompileWithGlibc(const std::string& root, const localedef::LocaleBuild& bui
   unsetenv("LOCPATH");
   return peer;
 }
-
-// Text as a locale of each variant holds it: bytes (Narrow and Multibyte) or 16-bit units.
-struct Encoded {
-  std::string bytes;   // ours and the C library's for Narrow and Multibyte
-  std::u16string units;
-  std::string utf8;    // the C library's for Wide
-};
-
-class Measure {
- public:
-  Measure(const localedef::LocaleBuild& build, const localedef::Charmap& charmap, HLOCALE ours, locale_t theirs,
-          const localedef::LocaleScripts& scripts)
-      : build_(build), charmap_(charmap), ours_(ours), theirs_(theirs), scripts_(scripts) {}
-
-  bool Holds(char32_t c) const {
-    if (c == 0) return false;
-    if (build_.variant == Variant::kWide) return c <= 0xFFFF && (c < 0xD800 || c > 0xDFFF);
-    return charmap_.BytesOf(c).has_value();
-  }
-
-  // Wide locales are measured on text of their own scripts: what a 15-bit table gives up is
-  // the scripts the locale does not write.
-  bool Takes(const std::u32string& text) const {
-    for (char32_t c : text) {
-      if (!Holds(c)) return false;
-      if (build_.variant == Variant::kWide && !scripts_.Own(c)) return false;
-    }
-    return true;
-  }
-
-  Encoded Encode(const std::u32string& text) const {
-    Encoded e;
-    for (char32_t c : text) {
-      if (build_.variant == Variant::kWide) {
-        e.units.push_back(static_cast<char16_t>(c));
-      } else {
-        e.bytes += *charmap_.BytesOf(c);
-      }
-    }
-    if (build_.variant == Variant::kWide) e.utf8 = EncodeUtf8(text);
-    return e;
-  }
-
-  int Theirs(const Encoded& a, const Encoded& b) const {
-    const std::string& x = build_.variant == Variant::kWide ? a.utf8 : a.bytes;
-    const std::string& y = build_.variant == Variant::kWide ? b.utf8 : b.bytes;
-    return Sign(strcoll_l(x.c_str(), y.c_str(), theirs_));
-  }
-
-  int TheirKeys(const Encoded& a, const Encoded& b) const {
-    const std::string& x = build_.variant == Variant::kWide ? a.utf8 : a.bytes;
-    const std::string& y = build_.variant == Variant::kWide ? b.utf8 : b.bytes;
-    std::vector<char> kx(16 * x.size() + 64), ky(16 * y.size() + 64);
-    strxfrm_l(kx.data(), x.c_str(), kx.size(), theirs_);
-    strxfrm_l(ky.data(), y.c_str(), ky.size(), theirs_);
-    return Sign(std::strcmp(kx.data(), ky.data()));
-  }
-
-  int Ours(const Encoded& a, const Encoded& b) const {
-    switch (build_.variant) {
-      case Variant::kWide:
-        return Sign(QXW_StrCollate(ours_, a.units.c_str(), b.units.c_str()));
-      case Variant::kMulti:
-        return Sign(QXM_StrCollate(ours_, a.bytes.c_str(), b.bytes.c_str()));
-      default:
-        return Sign(QXN_StrCollate(ours_, a.bytes.c_str(), b.bytes.c_str()));
-    }
-  }
-
-  // Our keys as 16-bit units (Narrow: one per byte), compared unit by unit.
-  std::vector<uint16_t> Key(const Encoded& e) const {
-    constexpr uint16_t kSize = 0xFFFE;
-    std::vector<uint16_t> key;
-    if (build_.variant == Variant::kNarrow) {
-      std::vector<char> buffer(kSize + 1);
-      uint16_t n = QXN_StrTransform(ours_, buffer.data(), e.bytes.c_str(), kSize);
-      for (uint16_t i = 0; i < n; ++i) key.push_back(static_cast<uint8_t>(buffer[i]));
-    } else if (build_.variant == Variant::kMulti) {
-      std::vector<char> buffer(2 * (kSize + 1));
-      uint16_t n = QXM_StrTransform(ours_, buffer.data(), e.bytes.c_str(), kSize);
-      for (uint16_t i = 0; i < n; ++i) {
-        uint16_t unit;
-        std::memcpy(&unit, buffer.data() + 2 * i, 2);
-        key.push_back(unit);
-      }
-    } else {
-      std::vector<char16_t> buffer(kSize + 1);
-      uint16_t n = QXW_StrTransform(ours_, buffer.data(), e.units.c_str(), kSize);
-      key.assign(buffer.begin(), buffer.begin() + n);
-    }
-    return key;
-  }
-
-  bool ClassesAgree(char32_t c) const {
-    for (const char* name : ClassNames()) {
-      uint32_t mask = QX_GetClassValue(ours_, name);
-      bool ours;
-      if (build_.variant == Variant::kWide) {
-        ours = QXW_IsClass(ours_, static_cast<unsigned short>(c), mask) != 0;
-      } else {
-        std::string bytes = *charmap_.BytesOf(c);
-        uint16_t code = bytes.size() == 1 ? static_cast<uint8_t>(bytes[0])
-                                          : static_cast<uint16_t>(static_cast<uint8_t>(bytes[0]) << 8 |
-                                                                  static_cast<uint8_t>(bytes[1]));
-        ours = build_.variant == Variant::kMulti ? QXM_IsClass(ours_, code, mask) != 0
-                                                  : QXN_IsClass(ours_, static_cast<unsigned char>(code), mask) != 0;
-      }
-      bool theirs = iswctype_l(static_cast<wint_t>(c), wctype_l(name, theirs_), theirs_) != 0;
-      if (ours != theirs) return false;
-    }
-    return true;
-  }
-
-  Tally Run(const std::vector<std::u32string>& all, size_t count) {
-    std::vector<std::u32string> items;
-    for (const std::u32string& item : all) {
-      if (Takes(item)) items.push_back(item);
-    }
-    Tally tally;
-    Edits edits(theirs_, [this](char32_t c) { return Holds(c) && (build_.variant != Variant::kWide || scripts_.Own(c)); },
-                20261224);
-    auto theirs = [this](const std::u32string& a, const std::u32string& b) { return Theirs(Encode(a), Encode(b)); };
-    for (const auto& [a, b] : Pairs(items, count, edits, theirs, 20261224)) {
-      Encoded x = Encode(a), y = Encode(b);
-      int mine = Ours(x, y);
-      int glibc = Theirs(x, y);
-      ++tally.pairs;
-      if (glibc != TheirKeys(x, y)) {
-        ++tally.self_contradicted;
-      } else if (mine == glibc) {
-        ++tally.with_compare;
-      } else if (tally.shown.size() < 6) {
-        size_t at = 0;
-        while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
-        char where[64];
-        std::snprintf(where, sizeof where, " (first difference at %zu: U+%04X, U+%04X)", at,
-                      at < a.size() ? static_cast<unsigned>(a[at]) : 0u, at < b.size() ? static_cast<unsigned>(b[at]) : 0u);
-        tally.shown.push_back("\"" + EncodeUtf8(a) + "\" : \"" + EncodeUtf8(b) + "\" ours " + std::to_string(mine) +
-                              ", C library " + std::to_string(glibc) + where);
-      }
-      std::vector<uint16_t> kx = Key(x), ky = Key(y);
-      int keys = kx < ky ? -1 : kx > ky ? 1 : 0;
-      tally.keys_as_compare += keys == mine;
-    }
-    for (size_t i = 0; i < items.size() && i < count; ++i) {
-      for (char32_t c : items[i]) {
-        ++tally.characters;
-        tally.classes_agree += ClassesAgree(c);
-      }
-    }
-    return tally;
-  }
-
- private:
-  const localedef::LocaleBuild& build_;
-  const localedef::Charmap& charmap_;
-  HLOCALE ours_;
-  locale_t theirs_;
-  const localedef::LocaleScripts& scripts_;
-};
 
 const char* VariantName(Variant v) { return v == Variant::kWide ? "wide" : v == Variant::kMulti ? "multibyte" : "narrow"; }
 
@@ -259,8 +101,9 @@ int main(int argc, char** argv) {
   localedef::SourceReader reader(localedef::SourceReader::DefaultSearchPath());
   std::map<std::string, std::vector<std::u32string>> texts;
 
-  std::printf("| locale | variant | text items | pairs | C library self-contradicted | agree with strcoll_l | "
-              "keys as compare | characters | classes agree |\n|---|---|---|---|---|---|---|---|---|\n");
+  std::printf("| locale | variant | text items | pairs | C library self-contradicted | with undefined characters | "
+              "agree with strcoll_l | keys as compare | characters | classes agree |\n"
+              "|---|---|---|---|---|---|---|---|---|---|\n");
   int serial = 0;
   for (localedef::LocaleBuild build : builds) {
     if (!only.empty() && std::find(only.begin(), only.end(), build.base_name) == only.end()) continue;
@@ -293,11 +136,14 @@ int main(int argc, char** argv) {
     std::string language = LanguageDir(build.source);
     if (texts.count(language) == 0) texts[language] = LinesAndWords(LanguageTexts(language), 20261224);
     localedef::LocaleScripts scripts = localedef::LocaleScripts::Of(source);
-    Measure measure(build, charmap, ours, peer.locale, scripts);
-    Tally tally = measure.Run(texts[language], pairs);
-    std::printf("| %s | %s | %zu | %zu | %zu | %.3f%% | %.3f%% | %zu | %.3f%% |\n", build.base_name.c_str(),
+    localedef::TargetCharset target(charmap, build.variant);
+    const localedef::CategorySource* collate = source.Find("LC_COLLATE");
+    std::set<char32_t> undefined = collate != nullptr ? UndefinedCharacters(*collate, target) : std::set<char32_t>();
+    LocaleComparison comparison(build.variant, charmap, ours, peer.locale, scripts, std::move(undefined));
+    Tally tally = comparison.Run(texts[language], pairs);
+    std::printf("| %s | %s | %zu | %zu | %zu | %zu | %.3f%% | %.3f%% | %zu | %.3f%% |\n", build.base_name.c_str(),
                 VariantName(build.variant), texts[language].size(), tally.pairs, tally.self_contradicted,
-                tally.CompareShare(), tally.KeyShare(), tally.characters, tally.ClassShare());
+                tally.undefined, tally.CompareShare(), tally.KeyShare(), tally.characters, tally.ClassShare());
     for (const std::string& line : tally.shown) std::fprintf(stderr, "  %s: %s\n", build.base_name.c_str(), line.c_str());
     std::fflush(stdout);
     freelocale(peer.locale);

@@ -22,6 +22,7 @@
 
 #include "library/writer/collate_payload.h"
 #include "library/writer/library_writer.h"
+#include "glibc_agreement.h"
 #include "glibc_locale.h"
 #include "library_fixture.h"
 #include "test_support.h"
@@ -29,6 +30,7 @@
 #include "tools/localedef/charmap.h"
 #include "tools/localedef/collate_budget.h"
 #include "tools/localedef/collate_weights.h"
+#include "tools/localedef/locale_compiler.h"
 #include "tools/localedef/source_reader.h"
 #include "tools/localedef/target_charset.h"
 
@@ -798,6 +800,72 @@ TEST_F(CollateCompilerTest, WideLocalesKeepTheirOwnScriptWhole) {
     EXPECT_NE(all.find("neighbouring weights are merged: "), std::string::npos) << all;
     EXPECT_EQ(all.find("of its own scripts"), std::string::npos) << all;
   }
+}
+
+// Real text: the C library's own messages in the locale's language (libc.mo, which the C
+// library's locales package brings), their lines and words and one-character edits of them.
+// bench/glibc_agreement measures every shipped locale on all the text the machine has.
+TEST_F(CollateCompilerTest, AgreesWithTheCLibraryOnRealText) {
+  if (std::system("command -v localedef >/dev/null 2>&1") != 0) GTEST_SKIP() << "no localedef";
+  struct Row {
+    const char* source;
+    const char* charmap;
+    Variant variant;
+    const char* language;  // of the message catalogs
+    bool classes;          // false: the locale's script needs more class pages than a table holds
+  };
+  const Row rows[] = {
+      {"de_DE", "CP1252", Variant::kNarrow, "de", true},
+      {"hu_HU", "CP1250", Variant::kNarrow, "hu", true},
+      {"ko_KR", "UTF-8", Variant::kWide, "ko", true},
+      // Han takes 82 pages of the 62 a class table holds.
+      {"zh_TW", "UTF-8", Variant::kWide, "zh_TW", false},
+  };
+  constexpr size_t kRealPairs = 3000;
+  TempDir glibc_dir;
+  SourceReader reader(SourceReader::DefaultSearchPath());
+  size_t measured = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.source) + "." + row.charmap);
+    std::vector<std::u32string> items = agreement::LinesAndWords(agreement::LanguageTexts(row.language, {"libc"}), 7);
+    if (items.empty()) continue;
+    ++measured;
+    std::string name = std::string(row.source) + "." + (row.variant == Variant::kWide ? "utf8" : row.charmap);
+    LocaleOwner theirs = CompileWithTheCLibrary(glibc_dir, row.source, row.charmap, name);
+    ASSERT_NE(theirs, nullptr) << "the C library's localedef failed";
+    Charmap charmap;
+    Diagnostics diagnostics;
+    ASSERT_TRUE(charmap.Load(row.charmap, diagnostics));
+    LocaleSource source;
+    ASSERT_TRUE(reader.Read(row.source, diagnostics, &source));
+    // The whole locale, as the shipped library holds it: its classes are compared too.
+    LocaleBuild build{row.source, row.charmap, "rt_T" + std::to_string(serial_++) + ".TEST", {}, row.variant};
+    LocaleCompiler compiler;
+    writer::LocalePlan plan;
+    ASSERT_TRUE(compiler.Compile(build, diagnostics, &plan)) << Joined(diagnostics.messages());
+    writer::LibraryPlan library;
+    library.locales.push_back(plan);
+    std::string path = dir_.Write(build.base_name + ".qxl", writer::BuildLibrary(library));
+    ASSERT_EQ(QX_SetLocaleLibrary(path.c_str(), 1), QXERR_OK);
+    HLOCALE ours = nullptr;
+    ASSERT_EQ(QX_OpenLocale(&ours, QXC_ALL, build.base_name.c_str()), QXERR_OK);
+    TargetCharset target(charmap, row.variant);
+    LocaleScripts scripts = LocaleScripts::Of(source);
+    agreement::LocaleComparison comparison(row.variant, charmap, ours, theirs.get(), scripts,
+                                           agreement::UndefinedCharacters(*source.Find("LC_COLLATE"), target));
+    agreement::Tally tally = comparison.Run(items, kRealPairs);
+    std::printf("%s: %zu pairs of real text, %.3f%% agree with strcoll_l (%zu where it contradicts strxfrm_l and %zu "
+                "with undefined characters aside), %.3f%% keys as compare, %.3f%% of %zu characters classed alike\n",
+                name.c_str(), tally.pairs, tally.CompareShare(), tally.self_contradicted, tally.undefined,
+                tally.KeyShare(), tally.ClassShare(), tally.characters);
+    for (const std::string& line : tally.shown) std::printf("  %s\n", line.c_str());
+    EXPECT_GE(tally.pairs, kRealPairs / 2);
+    EXPECT_GE(tally.CompareShare(), 99.9);
+    EXPECT_EQ(tally.keys_as_compare, tally.pairs) << "the sort keys order otherwise than the compare";
+    if (row.classes) EXPECT_GE(tally.ClassShare(), 99.9);
+    QX_CloseLocale(&ours);
+  }
+  if (measured == 0) GTEST_SKIP() << "the machine has none of the C library's message catalogs";
 }
 
 }  // namespace
