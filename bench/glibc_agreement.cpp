@@ -38,13 +38,27 @@ namespace {
 using namespace qxw32;
 using namespace qxw32::agreement;
 
-// The message catalogs of a locale's language: "pt_BR" where the machine has them, else "pt".
+// The message catalogs of a locale's language: of "pt_BR", "pt" and (for English) "en_GB",
+// the directory whose catalogs hold the most text.
 std::string LanguageDir(const std::string& source) {
   std::string full = source.substr(0, source.find('.'));
-  if (std::filesystem::exists("/usr/share/locale/" + full + "/LC_MESSAGES")) return full;
   std::string language = full.substr(0, full.find('_'));
-  if (language == "nb" && !std::filesystem::exists("/usr/share/locale/nb")) return "no";
-  return language;
+  std::vector<std::string> candidates = {full, language};
+  if (language == "en") candidates.push_back("en_GB");
+  std::string best = language;
+  std::uintmax_t most = 0;
+  for (const std::string& candidate : candidates) {
+    std::error_code error;
+    std::uintmax_t bytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/share/locale/" + candidate + "/LC_MESSAGES", error)) {
+      bytes += entry.file_size(error);
+    }
+    if (bytes > most) {
+      most = bytes;
+      best = candidate;
+    }
+  }
+  return best;
 }
 
 struct Peer {
@@ -57,9 +71,12 @@ Peer CompileWithGlibc(const std::string& root, const localedef::LocaleBuild& bui
   std::string charmap = build.variant == Variant::kWide ? "UTF-8" : build.charmap;
   // A name without a dot, which newlocale would read as a code set.
   std::string name = "peer" + std::to_string(serial);
-  std::string command = "localedef -i " + build.source + " -f " + charmap + " " + root + "/" + name + " >/dev/null 2>&1";
+  // -c: a charmap that lacks some of the source's characters is a warning the C library's
+  // localedef otherwise takes as a failure.
+  std::string command =
+      "localedef -c -i " + build.source + " -f " + charmap + " " + root + "/" + name + " >/dev/null 2>&1";
   int status = std::system(command.c_str());
-  if (!(status == 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 1))) return peer;
+  if (!WIFEXITED(status) || !std::filesystem::exists(root + "/" + name)) return peer;
   setenv("LOCPATH", root.c_str(), 1);
   peer.locale = newlocale(LC_ALL_MASK, name.c_str(), static_cast<locale_t>(0));
   unsetenv("LOCPATH");

@@ -5,6 +5,7 @@
 // the text the machine has.
 #pragma once
 
+#include <iconv.h>
 #include <locale.h>
 #include <wctype.h>
 
@@ -82,6 +83,22 @@ inline std::vector<std::string> CatalogTranslations(const std::string& path) {
   };
   std::vector<std::string> out;
   std::optional<uint32_t> magic = u32(0, false);
+  // Catalogs name their charset in their header; those not in UTF-8 are converted.
+  auto to_utf8 = [](const std::string& text, const std::string& charset) -> std::string {
+    if (charset.empty() || charset == "UTF-8" || charset == "utf-8") return text;
+    iconv_t cd = iconv_open("UTF-8", charset.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+    std::string result(4 * text.size() + 4, '\0');
+    char* in = const_cast<char*>(text.data());
+    char* outp = result.data();
+    size_t in_left = text.size(), out_left = result.size();
+    size_t done = iconv(cd, &in, &in_left, &outp, &out_left);
+    iconv_close(cd);
+    if (done == static_cast<size_t>(-1)) return {};
+    result.resize(result.size() - out_left);
+    return result;
+  };
+  std::string charset;
   if (!magic || (*magic != 0x950412DEu && *magic != 0xDE120495u)) return out;
   bool swap = *magic == 0xDE120495u;
   std::optional<uint32_t> count = u32(8, swap), table = u32(16, swap);
@@ -90,11 +107,17 @@ inline std::vector<std::string> CatalogTranslations(const std::string& path) {
     std::optional<uint32_t> length = u32(*table + 8ull * i, swap), offset = u32(*table + 8ull * i + 4, swap);
     if (!length || !offset || *offset > bytes.size() || bytes.size() - *offset < *length) break;
     std::string text = bytes.substr(*offset, *length);
-    // Plural forms are separated by NUL; the header entry (empty source) is no text.
+    // The header entry (of the empty source, sorted first) is no text but names the charset.
+    if (text.compare(0, 8, "Project-") == 0 || (i == 0 && text.find("Content-Type:") != std::string::npos)) {
+      size_t at = text.find("charset=");
+      if (at != std::string::npos) charset = text.substr(at + 8, text.find_first_of(" \n;", at + 8) - (at + 8));
+      continue;
+    }
+    // Plural forms are separated by NUL.
     for (size_t start = 0; start <= text.size();) {
       size_t end = text.find('\0', start);
       if (end == std::string::npos) end = text.size();
-      if (end > start && text.compare(start, 8, "Project-") != 0) out.push_back(text.substr(start, end - start));
+      if (end > start) out.push_back(to_utf8(text.substr(start, end - start), charset));
       start = end + 1;
     }
   }

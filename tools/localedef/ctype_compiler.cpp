@@ -263,8 +263,16 @@ void CtypeBuilder::KeepClassPages(const SourcePosition& at, writer::CtypePlan* o
     if (c) it->second = std::min(it->second, scripts_.Rank(*c));
   }
   if (pages.size() <= kMaxClassPages) return;
+  // Double-byte code pages keep their national standard's characters in lead bytes from 0xA1
+  // on (KS X 1001, GB 2312, Big5) and their later extensions below it (UHC, GBK), which hold
+  // the rarer syllables and ideographs.
+  const bool multibyte = target.variant() == Variant::kMulti;
+  auto extension = [multibyte](uint16_t page) { return multibyte && page >= 0x80 && page < 0xA1; };
   std::vector<std::pair<uint16_t, ScriptRank>> ranked(pages.begin(), pages.end());
-  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  std::stable_sort(ranked.begin(), ranked.end(), [&](const auto& a, const auto& b) {
+    if (a.second != b.second) return a.second < b.second;
+    return extension(a.first) < extension(b.first);
+  });
   std::set<uint16_t> dropped;
   for (size_t i = kMaxClassPages; i < ranked.size(); ++i) dropped.insert(ranked[i].first);
   size_t characters = 0;
