@@ -158,9 +158,10 @@ int main(int argc, char** argv) {
     std::set<char32_t> undefined = collate != nullptr ? UndefinedCharacters(*collate, target) : std::set<char32_t>();
     LocaleComparison comparison(build.variant, charmap, ours, peer.locale, scripts, std::move(undefined));
     Tally tally = comparison.Run(texts[language], pairs);
-    std::printf("| %s | %s | %zu | %zu | %zu | %zu | %.3f%% | %.3f%% | %zu | %.3f%% |\n", build.base_name.c_str(),
-                VariantName(build.variant), texts[language].size(), tally.pairs, tally.self_contradicted,
-                tally.undefined, tally.CompareShare(), tally.KeyShare(), tally.characters, tally.ClassShare());
+    std::printf("| %s | %s | %zu | %zu | %zu | %zu (%zu alike) | %.3f%% | %.3f%% | %zu | %.3f%% |\n",
+                build.base_name.c_str(), VariantName(build.variant), texts[language].size(), tally.pairs,
+                tally.self_contradicted, tally.undefined, tally.undefined_agree, tally.CompareShare(), tally.KeyShare(),
+                tally.characters, tally.ClassShare());
     for (const std::string& line : tally.shown) std::fprintf(stderr, "  %s: %s\n", build.base_name.c_str(), line.c_str());
     std::fflush(stdout);
     freelocale(peer.locale);

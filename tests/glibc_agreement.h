@@ -36,6 +36,7 @@ struct Tally {
   // alike, at a place of its own (in ko_KR and ja_JP just after U+0001), the compiler at
   // UNDEFINED's place in code order.
   size_t undefined = 0;
+  size_t undefined_agree = 0;  // of those, the pairs ordered alike all the same
   size_t with_compare = 0;  // of the others
   size_t keys_as_compare = 0;    // our keys order the pair as our compare does
   size_t characters = 0;         // character occurrences whose classes were compared
@@ -230,6 +231,7 @@ class LocaleComparison {
         ++tally.self_contradicted;
       } else if (undefined(a) || undefined(b)) {
         ++tally.undefined;
+        tally.undefined_agree += mine == glibc;
       } else if (mine == glibc) {
         ++tally.with_compare;
       } else if (tally.shown.size() < 6) {
