@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
   for (localedef::LocaleBuild build : builds) {
     if (!only.empty() && std::find(only.begin(), only.end(), build.base_name) == only.end()) continue;
     build.record_names.clear();
+    build.collation_modules.clear();
     localedef::Diagnostics quiet;
     writer::LocalePlan plan;
     localedef::Charmap charmap;
