@@ -702,8 +702,9 @@ TEST_F(CollateCompilerTest, MultibyteCompileAgreesWithTheCLibrary) {
 
 // Orders of the machine's sources that the C library gives and an earlier compile did not:
 // words of one script merged with their neighbours, keys that ordered otherwise than the
-// compare, expansions against folded accents, hu_HU's accents before its digraphs, hr_HR's
-// digraphs after punctuation. The expected orders are the C library's.
+// compare, expansions against folded accents, hu_HU's accents before its digraphs, fr_CA's
+// backward accents, hr_HR's digraphs after punctuation. The expected orders are the C
+// library's.
 struct SourceOrderCase {
   const char* source;
   const char* charmap;
@@ -727,6 +728,9 @@ TEST_F(CollateCompilerTest, MachineSourcesOrderTheirOwnTextAsTheCLibrary) {
       {"en_US", "CP1252", Variant::kNarrow, "äe", "æ", -1},
       {"es_ES", "CP1252", Variant::kNarrow, "Äe", "Æ", -1},
       {"de_DE", "UTF-8", Variant::kWide, "äe", "æ", -1},
+      // fr_CA sorts its accents backward, in Unicode too, where most scripts sort them forward.
+      {"fr_CA", "UTF-8", Variant::kWide, "complètes,", "complétés", -1},
+      {"fr_CA", "CP1252", Variant::kNarrow, "complètes,", "complétés", -1},
       {"hr_HR", "CP1250", Variant::kNarrow, "nj", ",nj", -1},
       {"hr_HR", "CP1250", Variant::kNarrow, "nja", "n,ja", 1},
   };

@@ -89,11 +89,13 @@ std::vector<CollateWeighed> RankWeights(const CollateRules& rules, Diagnostics& 
 }
 
 // The library has one direction per level where the source has one per section: each level
-// takes the direction of the sections that weigh most of the target's characters there. The
+// takes the direction of the sections that weigh most of the characters of the locale's own
+// scripts there (of all the target's characters where none of those weighs), so that a Wide
+// fr_CA keeps its backward accents although most of Unicode sorts its accents forward. The
 // others are named in a warning only when their characters differ at that level (iso14651's
 // backward SPECIAL section weighs its digits alike there, so nothing is lost).
 std::vector<uint8_t> LevelFlags(const CollateRules& rules, const std::vector<CollateWeighed>& weighed,
-                                Diagnostics& diagnostics) {
+                                const LocaleScripts& scripts, Diagnostics& diagnostics) {
   std::vector<uint8_t> flags(rules.levels, 0);
   constexpr uint8_t kDirections = kCollateBackward | kCollatePosition;
   for (size_t level = 0; level < rules.levels; ++level) {
@@ -107,12 +109,15 @@ std::vector<uint8_t> LevelFlags(const CollateRules& rules, const std::vector<Col
     size_t weighing = 0;
     size_t backward = 0;
     size_t position = 0;
-    for (const CollateWeighed& item : weighed) {
-      int direction = direction_of(item);
-      if (direction < 0) continue;
-      ++weighing;
-      backward += (direction & kCollateBackward) != 0;
-      position += (direction & kCollatePosition) != 0;
+    for (bool own_only : {true, false}) {
+      for (const CollateWeighed& item : weighed) {
+        int direction = direction_of(item);
+        if (direction < 0 || (own_only && !scripts.Own(item.entry->first_character()))) continue;
+        ++weighing;
+        backward += (direction & kCollateBackward) != 0;
+        position += (direction & kCollatePosition) != 0;
+      }
+      if (weighing != 0) break;
     }
     if (2 * backward > weighing) flags[level] |= kCollateBackward;
     // The source's position counts, before each weight, the elements the level ignores. Where
@@ -210,7 +215,7 @@ bool CompileCollate(const CategorySource& source, const TargetCharset& target, c
   if (rules.codepoint_order || rules.levels == 0) return true;
   PlaceUndefined(target, rules);
   std::vector<CollateWeighed> weighed = RankWeights(rules, diagnostics);
-  std::vector<uint8_t> flags = LevelFlags(rules, weighed, diagnostics);
+  std::vector<uint8_t> flags = LevelFlags(rules, weighed, scripts, diagnostics);
   int32_t highest = FoldLowerLevelSequences(rules.levels, static_cast<int32_t>(rules.order.size()) + 1, weighed);
   RenumberWeights(target.variant(), flags, highest, weighed, scripts, diagnostics, rules.at);
   BuildTables(target, rules, flags, weighed, diagnostics, out);

@@ -15,11 +15,6 @@ bool InLargeRepertoire(char32_t c) {
          (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF);
 }
 
-char32_t CharacterOf(const CollateEntry& entry) {
-  if (entry.kind == CollateEntry::Kind::kElement) return entry.sequence.empty() ? 0 : entry.sequence[0];
-  return entry.character;
-}
-
 struct ValueUse {
   char32_t lowest = UINT32_MAX;
   char32_t highest = 0;
@@ -66,7 +61,7 @@ LevelValues CollectValues(const std::vector<CollateWeighed>& weighed, size_t lev
     const std::vector<int32_t>& ranks = item.ranks[level];
     bool alone = ranks.size() == 1 && !item.ranks[0].empty() && level > 0;
     uint64_t lower = alone ? LowerLevels(item, level) : 0;
-    char32_t c = CharacterOf(*item.entry);
+    char32_t c = item.entry->first_character();
     bool own = scripts.Own(c);
     for (int32_t rank : ranks) {
       ValueUse& use = values.uses[values.index[rank] - 1];
