@@ -1,5 +1,6 @@
 // Weights as the library stores them: the places in the source's order that a target's
-// characters use, renumbered densely per level, 1..255 for Narrow and 1..32767 otherwise.
+// characters use, renumbered densely within 1..255 (Narrow) or 1..32767, each level's weights
+// above those of the levels after it.
 #pragma once
 
 #include <cstdint>
