@@ -1,5 +1,6 @@
 #include "platform/host.h"
 
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -22,10 +23,53 @@ uint32_t TickCount() {
   return static_cast<uint32_t>(ms);
 }
 
-std::recursive_mutex& GlobalMutex() {
-  alignas(std::recursive_mutex) static unsigned char storage[sizeof(std::recursive_mutex)];
-  static std::recursive_mutex* mutex = new (storage) std::recursive_mutex();
-  return *mutex;
+namespace {
+// The lock's identity of the calling thread: cheaper than its thread id, which is a system call.
+uintptr_t SelfIdentity() { return static_cast<uintptr_t>(pthread_self()); }
+
+void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+constexpr int kSpins = 256;
+}  // namespace
+
+void GlobalLock::lock() {
+  const uintptr_t self = SelfIdentity();
+  if (owner_.load(std::memory_order_relaxed) == self) {
+    ++depth_;
+    return;
+  }
+  for (int spin = 0; spin < kSpins; ++spin) {
+    uint32_t expected = 0;
+    if (state_.load(std::memory_order_relaxed) == 0 &&
+        state_.compare_exchange_weak(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) {
+      owner_.store(self, std::memory_order_relaxed);
+      depth_ = 1;
+      return;
+    }
+    Relax();
+  }
+  // Marked as having sleepers whenever a waiter sleeps, so that the holder wakes one.
+  while (state_.exchange(2, std::memory_order_acquire) != 0) state_.wait(2, std::memory_order_relaxed);
+  owner_.store(self, std::memory_order_relaxed);
+  depth_ = 1;
+}
+
+void GlobalLock::unlock() {
+  if (--depth_ != 0) return;
+  owner_.store(0, std::memory_order_relaxed);
+  if (state_.exchange(0, std::memory_order_release) == 2) state_.notify_one();
+}
+
+GlobalLock& GlobalMutex() {
+  alignas(GlobalLock) static unsigned char storage[sizeof(GlobalLock)];
+  static GlobalLock* lock = new (storage) GlobalLock();
+  return *lock;
 }
 
 namespace {
@@ -95,20 +139,27 @@ namespace {
 std::atomic<ThreadExitCallback> thread_exit_callback{nullptr};
 
 // Its destructor is the thread-detach notification of the calling thread.
-struct ThreadExitWatch {
-  bool armed = false;
-  ~ThreadExitWatch() {
-    if (!armed) return;
-    armed = false;
-    if (ThreadExitCallback callback = thread_exit_callback.load()) callback();
-  }
-};
-thread_local ThreadExitWatch thread_exit_watch;
+void OnThreadExit(void* record) {
+  if (ThreadExitCallback callback = thread_exit_callback.load()) callback(record);
+}
+
+// Created once; a key among the first 32 of the process keeps its values in the thread's own
+// descriptor, so that setting one never allocates.
+pthread_key_t ThreadRecordKey() {
+  static const pthread_key_t key = [] {
+    pthread_key_t created{};
+    if (pthread_key_create(&created, OnThreadExit) != 0) std::abort();
+    return created;
+  }();
+  return key;
+}
 }  // namespace
 
-void SetThreadExitCallback(ThreadExitCallback callback) { thread_exit_callback.store(callback); }
+bool SetThreadRecord(void* record) { return pthread_setspecific(ThreadRecordKey(), record) == 0; }
 
-void ArmThreadExit() { thread_exit_watch.armed = true; }
+void* ThreadRecord() { return pthread_getspecific(ThreadRecordKey()); }
+
+void SetThreadExitCallback(ThreadExitCallback callback) { thread_exit_callback.store(callback); }
 
 namespace {
 std::atomic<DebugSink> debug_sink{nullptr};
