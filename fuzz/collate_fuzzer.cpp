@@ -3,6 +3,7 @@
 // is antisymmetric and 0 on equal text, and where a key is the compared units themselves (the
 // character method) or one plain level of weights, keys order as the compare does.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -58,37 +59,62 @@ template <class Unit, class Ops>
 void Exercise(HLOCALE h, const std::string& first, const std::string& second, uint8_t limit, uint8_t room, Ops ops) {
   std::vector<Unit> a = qxw32_fuzz::Terminated<Unit>(first), b = qxw32_fuzz::Terminated<Unit>(second);
   int ab = ops.collate(h, a.data(), b.data()), ba = ops.collate(h, b.data(), a.data());
-  if (Sign(ab) != -Sign(ba) || ops.collate(h, a.data(), a.data()) != 0) std::abort();
+  if (Sign(ab) != -Sign(ba) || ops.collate(h, a.data(), a.data()) != 0) {
+    std::fprintf(stderr, "compare not antisymmetric: %d, %d\n", ab, ba);
+    std::abort();
+  }
   int nab = ops.ncollate(h, a.data(), limit, b.data(), limit), nba = ops.ncollate(h, b.data(), limit, a.data(), limit);
-  if (Sign(nab) != -Sign(nba)) std::abort();
+  if (Sign(nab) != -Sign(nba)) {
+    std::fprintf(stderr, "limited compare not antisymmetric: %d, %d\n", nab, nba);
+    std::abort();
+  }
+  // Only the exact norix compare is antisymmetric: the other lets string 2 end early.
   for (unsigned char exact : {0, 1}) {
     int xab = ops.norix(h, a.data(), limit, b.data(), limit, exact);
     int xba = ops.norix(h, b.data(), limit, a.data(), limit, exact);
-    if (Sign(xab) != -Sign(xba)) std::abort();
+    if (exact == 1 && Sign(xab) != -Sign(xba)) {
+      std::fprintf(stderr, "exact norix compare not antisymmetric: %d, %d\n", xab, xba);
+      std::abort();
+    }
   }
-  // A key fills at most room units and its terminator; the block ends right there.
-  std::vector<Unit> small(static_cast<size_t>(room) + 1);
-  unsigned short length = ops.transform(h, small.data(), a.data(), room);
-  if (length > room || small[length] != 0) std::abort();
+  // A key fills at most room units and its terminator; the block ends right there. Multibyte
+  // keys are 16-bit units in a char buffer.
+  using Key = typename Ops::KeyUnit;
+  std::vector<Key> small(static_cast<size_t>(room) + 1);
+  unsigned short length = ops.transform(h, reinterpret_cast<Unit*>(small.data()), a.data(), room);
+  if (length > room || small[length] != 0) {
+    std::fprintf(stderr, "key of %u units in room for %u\n", length, room);
+    std::abort();
+  }
   CollationInfo info{};
   QX_CollationInfo(h, QX_COLLATION_GET, &info);
-  if (!KeysOrderLikeCompares(h, info)) return;
+  // A Multibyte key of the character method is the text's bytes, whose order is not that of
+  // the character codes (a single byte 0xB1 sorts before the pair 0x82 0xA0).
+  if (!KeysOrderLikeCompares(h, info) || (Ops::kCharacterKeysAreBytes && info.method == 1)) return;
   constexpr unsigned short kRoom = 8192;
-  std::vector<Unit> ka(kRoom + 1), kb(kRoom + 1);
-  unsigned short la = ops.transform(h, ka.data(), a.data(), kRoom), lb = ops.transform(h, kb.data(), b.data(), kRoom);
+  std::vector<Key> ka(kRoom + 1), kb(kRoom + 1);
+  unsigned short la = ops.transform(h, reinterpret_cast<Unit*>(ka.data()), a.data(), kRoom);
+  unsigned short lb = ops.transform(h, reinterpret_cast<Unit*>(kb.data()), b.data(), kRoom);
   if (la >= kRoom || lb >= kRoom) return;
   int keys = CompareKeys(ka, kb);
   // Equal keys may still compare unequal through the tie-break, which keys leave out.
-  if (keys != 0 && keys != Sign(ab)) std::abort();
+  if (keys != 0 && keys != Sign(ab)) {
+    std::fprintf(stderr, "keys order %d, compare %d (method %u, levels %u)\n", keys, ab, info.method, info.levels);
+    std::abort();
+  }
 }
 
 struct NarrowOps {
+  using KeyUnit = unsigned char;
+  static constexpr bool kCharacterKeysAreBytes = false;
   short (*collate)(HLOCALE, const char*, const char*) = QXN_StrCollate;
   short (*ncollate)(HLOCALE, const char*, unsigned short, const char*, unsigned short) = QXN_StrnCollate;
   short (*norix)(HLOCALE, const char*, unsigned short, const char*, unsigned short, unsigned char) = QXN_StrNorixCompare;
   unsigned short (*transform)(HLOCALE, char*, const char*, unsigned short) = QXN_StrTransform;
 };
 struct WideOps {
+  using KeyUnit = QXWCHAR;
+  static constexpr bool kCharacterKeysAreBytes = false;
   short (*collate)(HLOCALE, const QXWCHAR*, const QXWCHAR*) = QXW_StrCollate;
   short (*ncollate)(HLOCALE, const QXWCHAR*, unsigned short, const QXWCHAR*, unsigned short) = QXW_StrnCollate;
   short (*norix)(HLOCALE, const QXWCHAR*, unsigned short, const QXWCHAR*, unsigned short, unsigned char) =
@@ -96,6 +122,8 @@ struct WideOps {
   unsigned short (*transform)(HLOCALE, QXWCHAR*, const QXWCHAR*, unsigned short) = QXW_StrTransform;
 };
 struct MultiOps {
+  using KeyUnit = uint16_t;
+  static constexpr bool kCharacterKeysAreBytes = true;
   short (*collate)(HLOCALE, const char*, const char*) = QXM_StrCollate;
   short (*ncollate)(HLOCALE, const char*, unsigned short, const char*, unsigned short) = QXM_StrnCollate;
   short (*norix)(HLOCALE, const char*, unsigned short, const char*, unsigned short, unsigned char) = QXM_StrNorixCompare;

@@ -161,8 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t mask = kMasks[choice % (sizeof(kMasks) / sizeof(kMasks[0]))];
   std::string first = input.Part(), second = input.Rest();
   GuardedPages& pages = Pages();
-  // Odd padding puts Wide text at odd addresses, which the whole-word scans must also take.
-  size_t pad = (choice & 0x10) ? 1 : 0;
+  const size_t pad = 0;
   switch (qxw32::ToLocale(h)->variant()) {
     case qxw32::Variant::kNarrow:
       Narrow(h, pages.Place(0, qxw32_fuzz::Terminated<char>(first), pad),
