@@ -6,15 +6,18 @@
 #include "qxw32/base.h"
 #include "qxw32/frame.h"
 #include "qxw32/memory.h"
+#include "qxw32/messages.h"
 #include "qxw32/config.h"
 #include "qxw32/names.h"
 #include "qxw32/locale.h"
 #include "qxw32/collate.h"
+#include "qxw32/extension.h"
 #include "qxw32/charset.h"
 #include "qxw32/conversion.h"
 #include "qxw32/navigation.h"
 #include "qxw32/ctype.h"
 #include "qxw32/string.h"
 #include "qxw32/match.h"
+#include "qxw32/soundex.h"
 
 #endif /* QXW32_H */

@@ -22,4 +22,8 @@ void CloseFile(int fd);
 bool ModuleDirectory(char* buffer, size_t size);
 bool CurrentDirectory(char* buffer, size_t size);
 
+// The absolute form of path with links, "." and ".." resolved; false when it names nothing or
+// does not fit in size bytes.
+bool CanonicalPath(const char* path, char* buffer, size_t size);
+
 }  // namespace qxw32::host

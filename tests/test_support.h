@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <string>
@@ -53,6 +54,28 @@ bool ReturnsWithoutWaitingOn(const std::string& fifo_path, Work work) {
   if (writer >= 0) ::close(writer);
   return false;
 }
+
+// Saves an environment variable and puts it back when the test ends.
+class EnvironmentGuard {
+ public:
+  explicit EnvironmentGuard(const char* name) : name_(name) {
+    const char* value = std::getenv(name);
+    had_value_ = value != nullptr;
+    if (had_value_) value_ = value;
+  }
+  ~EnvironmentGuard() {
+    if (had_value_) {
+      setenv(name_, value_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  bool had_value_ = false;
+  std::string value_;
+};
 
 class ClientTest : public ::testing::Test {
  protected:

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -37,9 +38,7 @@ writer::CollatePlan TwoLevels() {
 class ToolCollate : public ::testing::Test {
  protected:
   void SetUp() override {
-#ifndef QXW32_TOOL_PATH
-    GTEST_SKIP() << "the tool is not built";
-#else
+    if (test_support::ToolPath().empty()) GTEST_SKIP() << "the tool is not built";
     writer::LibraryPlan library;
     for (Variant v : {Variant::kNarrow, Variant::kMulti}) {
       std::string name = v == Variant::kNarrow ? "la_VA.NARROW" : "la_VA.MULTI";
@@ -54,18 +53,13 @@ class ToolCollate : public ::testing::Test {
       library.locales.push_back(locale);
     }
     library_ = dir_.Write("collate.qxl", writer::BuildLibrary(library));
-#endif
   }
 
   // Runs `qxw32 SUBCOMMAND ARGS...` with input as its standard input.
   ToolRun Run(const std::string& subcommand, const std::vector<std::string>& args, const std::string& input = "") {
-#ifdef QXW32_TOOL_PATH
-    std::string command = Quoted(QXW32_TOOL_PATH) + " " + subcommand;
+    std::string command = Quoted(test_support::ToolPath()) + " " + subcommand;
     for (const std::string& arg : args) command += " " + Quoted(arg);
     return test_support::RunCommand(command, input, dir_.File(""));
-#else
-    return {};
-#endif
   }
 
   std::vector<std::string> Locale(const std::string& name) { return {"--library", library_, "--locale", name}; }
@@ -125,8 +119,9 @@ TEST_F(ToolCollate, PrintsKeysInHex) {
       {"la_VA.NARROW", "chd", "23 32 01 01"},  // the contraction gives one weight per level
       {"la_VA.NARROW", "a-", "0A 01 03"},
       {"la_VA.NARROW", "", ""},
-      {"la_VA.MULTI", "ab", "000A 0014 0001 0001"},
-      {"la_VA.MULTI", "chd", "0023 0032 0001 0001"},
+      // Multibyte units print high byte first, so keys of both kinds read as bytes.
+      {"la_VA.MULTI", "ab", "00 0A 00 14 00 01 00 01"},
+      {"la_VA.MULTI", "chd", "00 23 00 32 00 01 00 01"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.locale << " \"" << c.text << "\"");
@@ -147,26 +142,33 @@ TEST_F(ToolCollate, UsageErrorsAndFailures) {
   };
   const std::string library = library_;
   const Case cases[] = {
-      {"sort", {}, 2, "qxw32 sort: --library FILE and --locale NAME are required"},
-      {"sort", {"--library", library}, 2, "--library FILE and --locale NAME are required"},
-      {"sort", {"--library", library, "--locale"}, 2, "qxw32 sort: --locale needs a value"},
-      {"sort", {"--library", library, "--locale", "la_VA.NARROW", "--reverse"}, 2,
-       "qxw32 sort: unknown option --reverse"},
-      {"sort", {"--library", library, "--locale", "la_VA.NARROW", "extra"}, 2, "qxw32 sort: unexpected argument extra"},
-      {"key", {"--library", library, "--locale", "la_VA.NARROW"}, 2,
-       "qxw32 key: usage: qxw32 key --library FILE --locale NAME STRING"},
-      {"key", {"--library", library, "--locale", "la_VA.NARROW", "a", "b"}, 2, "qxw32 key: usage:"},
-      {"key", {"--library", library, "--locale", "la_VA.NARROW", "--by-key", "a"}, 2, "qxw32 key: usage:"},
-      {"key", {"--locale", "la_VA.NARROW", "a"}, 2, "qxw32 key: --library FILE and --locale NAME are required"},
-      {"key", {"--library", library, "--locale", "xx_XX.NONE", "a"}, 1, "qxw32 key: QX_OpenLocale failed"},
-      {"sort", {"--library", dir_.File("missing.qxl"), "--locale", "la_VA.NARROW"}, 1, "qxw32 sort: QX_OpenLocale failed"},
+      {"sort", {}, 2, "qxw32: error: missing --locale NAME\nTry 'qxw32 sort --help' for more information.\n"},
+      {"sort", {"--library", library}, 2, "qxw32: error: missing --locale NAME\n"},
+      {"sort", {"--library", library, "--locale"}, 2, "qxw32: error: option '--locale' requires an argument\n"},
+      {"sort", {"--library", library, "-l"}, 2, "qxw32: error: option '-l' requires an argument\n"},
+      {"sort", {"--library", library, "--locale", "la_VA.NARROW", "--backwards"}, 2,
+       "qxw32: error: unrecognized option '--backwards'\n"},
+      {"sort", {"--library", library, "-l", "la_VA.NARROW", "-rx"}, 2, "qxw32: error: unrecognized option '-x'\n"},
+      {"sort", {"--library", library, "-l", "la_VA.NARROW", "--reverse=yes"}, 2,
+       "qxw32: error: option '--reverse' doesn't allow an argument\n"},
+      {"sort", {"--l", library}, 2, "qxw32: error: option '--l' is ambiguous; possibilities: '--locale' '--library'\n"},
+      {"sort", {"--library", library, "--locale", "la_VA.NARROW", "absent.txt"}, 2,
+       "qxw32: error: absent.txt: No such file or directory\n"},
+      {"key", {"--library", library, "--locale", "la_VA.NARROW"}, 2, "qxw32: error: missing STRING operand\n"},
+      {"key", {"--library", library, "--locale", "la_VA.NARROW", "--by-key", "a"}, 2,
+       "qxw32: error: unrecognized option '--by-key'\n"},
+      {"key", {"a"}, 2, "qxw32: error: missing --locale NAME\n"},
+      {"key", {"--library", library, "--locale", "xx_XX.NONE", "a"}, 1,
+       "qxw32: error: cannot open locale \"xx_XX.NONE\": "},
+      {"sort", {"--library", dir_.File("missing.qxl"), "--locale", "la_VA.NARROW"}, 1,
+       "qxw32: error: cannot open locale \"la_VA.NARROW\": "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "row " << (&c - cases) << ": " << c.subcommand);
     ToolRun run = Run(c.subcommand, c.args, "b\na\n");
     EXPECT_EQ(run.status, c.status) << run.err;
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    if (c.status == 2) EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.substr(0, std::strlen(c.message)), c.message);
+    EXPECT_EQ(run.out, "");
   }
 }
 

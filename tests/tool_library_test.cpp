@@ -115,19 +115,13 @@ LibraryPlan ThreeVariants() {
 class ToolLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
-#ifndef QXW32_TOOL_PATH
-    GTEST_SKIP() << "the tool is not built";
-#endif
+    if (test_support::ToolPath().empty()) GTEST_SKIP() << "the tool is not built";
   }
 
   ToolRun Run(const std::vector<std::string>& args) {
-#ifdef QXW32_TOOL_PATH
-    std::string command = Quoted(QXW32_TOOL_PATH) + " library";
+    std::string command = Quoted(test_support::ToolPath()) + " library";
     for (const std::string& arg : args) command += " " + Quoted(arg);
     return test_support::RunCommand(command, "", dir_.File(""));
-#else
-    return {};
-#endif
   }
 
   ToolRun List(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -254,8 +248,10 @@ TEST_F(ToolLibrary, CommandLineErrors) {
   EXPECT_EQ(Run({"a", "b"}).status, 2);
   const ToolRun missing = Run({dir_.File("absent.qxl")});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "qxw32: " + dir_.File("absent.qxl") + ": cannot be opened, or is a compressed file that "
-                                                                "cannot be expanded\n");
+  EXPECT_EQ(missing.err, "qxw32: error: " + dir_.File("absent.qxl") + ": No such file or directory\n");
+  const ToolRun directory = Run({dir_.File("")});
+  EXPECT_EQ(directory.status, 1);
+  EXPECT_EQ(directory.err, "qxw32: error: " + dir_.File("") + ": Is a directory\n");
 }
 
 // A small library whose layout the cases below patch: one Narrow locale with two collate records
@@ -358,7 +354,7 @@ TEST_F(ToolLibrary, MalformedFilesStopWithAnError) {
     const std::string path = dir_.Write("damaged.qxl", bytes);
     const ToolRun run = Run({path});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "qxw32: " + path + ": " + c.error + " at offset " + std::to_string(c.offset) + "\n");
+    EXPECT_EQ(run.err, "qxw32: error: " + path + ": " + c.error + " at offset " + std::to_string(c.offset) + "\n");
     if (!c.listed.empty()) {
       EXPECT_TRUE(HasLine(run.out, c.listed)) << run.out;
     }

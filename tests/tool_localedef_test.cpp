@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "library_fixture.h"
+#include "qxw32.h"
+#include "test_support.h"
 #include "tool_support.h"
 
 namespace qxw32 {
@@ -17,21 +19,15 @@ using test_support::ToolRun;
 class ToolLocaledef : public ::testing::Test {
  protected:
   void SetUp() override {
-#ifndef QXW32_TOOL_PATH
-    GTEST_SKIP() << "the tool is not built";
-#endif
+    if (test_support::ToolPath().empty()) GTEST_SKIP() << "the tool is not built";
   }
 
   // env: assignments put before the command ("NAME=value ").
   ToolRun Run(const std::string& subcommand, const std::vector<std::string>& args, const std::string& input = "",
               const std::string& env = "") {
-#ifdef QXW32_TOOL_PATH
-    std::string command = env + Quoted(QXW32_TOOL_PATH) + " " + subcommand;
+    std::string command = env + Quoted(test_support::ToolPath()) + " " + subcommand;
     for (const std::string& arg : args) command += " " + Quoted(arg);
     return test_support::RunCommand(command, input, dir_.File(""));
-#else
-    return {};
-#endif
   }
 
   std::string Write(const std::string& name, const std::string& text) {
@@ -78,12 +74,34 @@ TEST_F(ToolLocaledef, UsageErrors) {
       {"--manifest", "m", "-i", "de_DE", "out.qxl"},                    // both modes
       {"-i", "de_DE", "-f", "IBM850", "--name", "x", "--variant", "huge", "out.qxl"},
       {"-i", "de_DE", "-f", "IBM850", "--name", "x", "out.qxl", "extra"},
+      {"--manifest", "m", "--collation-module", "icu.so", "out.qxl"},  // per record in a manifest
   };
   for (const auto& args : kCases) {
     SCOPED_TRACE(args.size());
     EXPECT_EQ(Run("localedef", args).status, 2);
   }
 }
+
+#ifdef QXW32_MODULE_DIR
+// A locale compiled with --collation-module collates through the module wherever it is opened.
+TEST_F(ToolLocaledef, ACollationModuleReplacesTheTables) {
+  std::string library = dir_.File("icu.qxl");
+  ToolRun compiled = Run("localedef", {"-i", "sv_SE", "-f", "UTF-8", "--variant", "wide", "--name", "sv_SE.Unicode",
+                                       "--collation-module", "qxw32-icu-collate.so", "--quiet", library});
+  ASSERT_EQ(compiled.status, 0) << compiled.err;
+  test_support::EnvironmentGuard path_guard("PATH");
+  setenv("PATH", QXW32_MODULE_DIR, 1);
+  ASSERT_EQ(_QX_InitClient(1, 1, 1), QXERR_OK);
+  ASSERT_EQ(QX_SetLocaleLibrary(library.c_str(), 1), QXERR_OK);
+  HLOCALE h = nullptr;
+  EXPECT_EQ(QX_OpenLocale(&h, QXC_ALL, "sv_SE.Unicode"), QXERR_OK);
+  if (h != nullptr) {
+    EXPECT_EQ(QXW_StrCollate(h, u"\u00F6", u"z"), 1);  // ö after z, as in Swedish
+    EXPECT_EQ(QXW_StrCollate(h, u"a", u"A"), -3);       // the level ICU's answer is on
+  }
+  QX_Exit();
+}
+#endif  // QXW32_MODULE_DIR
 
 #ifdef QXW32_BUILT_DATA_REGISTRY
 TEST_F(ToolLocaledef, CollationsShowWhereLocalesDiffer) {

@@ -1,9 +1,10 @@
-// Running the qxw32 tool from tests: quoting for the shell and what a run left behind.
+// Running the qxw32 tool from tests: which tool, quoting for the shell and what a run left behind.
 #pragma once
 
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,6 +16,17 @@ struct ToolRun {
   std::string out;
   std::string err;
 };
+
+// The tool under test: QXW32_TOOL when it is set (the install check runs the tool suites against
+// the installed tool), else the one built with the tests; empty when there is none.
+inline std::string ToolPath() {
+  if (const char* path = std::getenv("QXW32_TOOL"); path != nullptr && *path != '\0') return path;
+#ifdef QXW32_TOOL_PATH
+  return QXW32_TOOL_PATH;
+#else
+  return "";
+#endif
+}
 
 inline std::string Quoted(const std::string& word) {
   std::string quoted = "'";
@@ -33,7 +45,8 @@ inline ToolRun RunCommand(const std::string& command, const std::string& input, 
   ToolRun run;
   const std::string in_path = dir + "/stdin.txt", err_path = dir + "/stderr.txt";
   std::ofstream(in_path, std::ios::binary) << input;
-  FILE* pipe = popen((command + " <" + Quoted(in_path) + " 2>" + Quoted(err_path)).c_str(), "r");
+  // Grouped, so that a redirection inside the command wins over these.
+  FILE* pipe = popen(("{ " + command + "\n} <" + Quoted(in_path) + " 2>" + Quoted(err_path)).c_str(), "r");
   if (pipe == nullptr) return run;
   char chunk[4096];
   for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) run.out.append(chunk, n);

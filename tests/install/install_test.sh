@@ -69,6 +69,20 @@ strays=$(nm -D --defined-only "$stage$libdir/libqxw32.so" | awk '{ print $NF }' 
 [ -z "$strays" ] || fail "the library exports names outside its interface:" $strays
 echo "ok: the library exports only its interface"
 
+# ICU belongs to the collation module alone.
+! readelf -d "$stage$libdir/libqxw32.so" | grep -q 'NEEDED.*libicu' || fail "the library links ICU"
+echo "ok: the library does not link ICU"
+
+# The message modules install beside the library, the collation module in its system directory;
+# the consumer then finds the English messages beside the library it loaded.
+if [ -e "$build/QXW32009.so" ]; then
+  for file in "$libdir/QXW32009.so" "$libdir/QXW32007.so" "$libdir/qxw32/qxw32-icu-collate.so"; do
+    [ -e "$stage$file" ] || fail "the install lacks $file"
+  done
+  expected="$expected: the locale was not found"
+  echo "ok: the message modules and the collation module are installed"
+fi
+
 export LD_LIBRARY_PATH="$stage$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 
 version_output=$("$stage$bindir/qxw32" version) || fail "the installed tool failed"

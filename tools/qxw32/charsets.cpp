@@ -6,6 +6,8 @@
 #include <qxw32.h>
 
 #include "library_call.h"
+#include "locale_choice.h"
+#include "options.h"
 #include "platform/resources.h"
 #include "subcommand.h"
 #include "table.h"
@@ -41,19 +43,14 @@ std::string Hex(unsigned value) {
 }
 
 int RunCharsets(std::span<char* const> args) {
-  std::vector<const char*> libraries;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (std::string_view(args[i]) != "--library" || i + 1 == args.size()) {
-      std::fprintf(stderr, "qxw32 charsets: usage: qxw32 charsets [--library FILE]...\n");
-      return kExitUsage;
-    }
-    libraries.push_back(args[++i]);
-  }
-  ClientSession session(kName);
-  if (!session.ok()) return kExitFailure;
-  for (const char* library : libraries) {
-    if (!Succeeded(kName, "QX_SetLocaleLibrary", QX_SetLocaleLibrary(library, 1))) return kExitFailure;
-  }
+  LocaleChoice choice;
+  Options options(kName, "[OPTION]...",
+                  "Lists the character sets the library knows, built in and from its locale libraries,\n"
+                  "and the conversion classes.");
+  choice.DeclareLibraries(options);
+  if (std::optional<int> exit = options.Parse(args)) return *exit;
+  ClientSession session;
+  if (!session.ok() || !choice.AddLibraries()) return kExitFailure;
 
   Table sets({"#", "set", "width", "family", "source", "attributes"},
              {Align::kRight, Align::kLeft, Align::kRight, Align::kRight, Align::kLeft, Align::kLeft});
@@ -62,7 +59,9 @@ int RunCharsets(std::span<char* const> args) {
     char name[QX_CHARSET_NAME_SIZE] = {};
     if (QX_GetCharacterSetName(index, name, sizeof(name)) == 0) continue;
     CharacterSetInfo info{};
-    if (!Succeeded(kName, "QX_GetCharacterSetInfo", QX_GetCharacterSetInfo(name, &info))) return kExitFailure;
+    if (!Succeeded(QX_GetCharacterSetInfo(name, &info), "cannot describe character set %s", name)) {
+      return kExitFailure;
+    }
     std::string attributes;
     for (uint8_t a : info.attributes) attributes += (attributes.empty() ? "" : ",") + std::to_string(a);
     sets.AddRow({std::to_string(index), TextOf(name), std::to_string(info.width), std::to_string(info.family),
@@ -90,8 +89,7 @@ int RunCharsets(std::span<char* const> args) {
   return kExitOk;
 }
 
-const Registration kRegistration(kName, "list the character sets and the conversion classes [--library FILE]",
-                                 RunCharsets);
+const Registration kRegistration(kName, "list the character sets and the conversion classes", RunCharsets);
 
 }  // namespace
 }  // namespace qxw32_tool

@@ -1,49 +1,22 @@
 #include "collate_locale.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
-#include "library_call.h"
+#include "report.h"
 
 namespace qxw32_tool {
 
-bool ParseCollateOptions(std::string_view subcommand, std::span<char* const> args, CollateOptions* options) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string_view word = args[i];
-    if (word == "--library" || word == "--locale") {
-      if (i + 1 == args.size()) {
-        std::fprintf(stderr, "qxw32 %.*s: %.*s needs a value\n", static_cast<int>(subcommand.size()),
-                     subcommand.data(), static_cast<int>(word.size()), word.data());
-        return false;
-      }
-      (word == "--library" ? options->library : options->locale) = args[++i];
-    } else if (word.starts_with("--")) {
-      options->flags.push_back(word);
-    } else {
-      options->operands.push_back(args[i]);
-    }
-  }
-  if (options->library == nullptr || options->locale == nullptr) {
-    std::fprintf(stderr, "qxw32 %.*s: --library FILE and --locale NAME are required\n",
-                 static_cast<int>(subcommand.size()), subcommand.data());
-    return false;
-  }
-  return true;
-}
-
-CollateLocale::CollateLocale(std::string_view subcommand, const CollateOptions& options) : subcommand_(subcommand) {
-  if (!Succeeded(subcommand, "QX_SetLocaleLibrary", QX_SetLocaleLibrary(options.library, 1))) return;
+CollateLocale::CollateLocale(const LocaleChoice& choice) {
   HLOCALE h = nullptr;
-  if (!Succeeded(subcommand, "QX_OpenLocale", QX_OpenLocale(&h, QXC_COLLATE, options.locale))) return;
+  if (!choice.AddLibraries() || !choice.Open(QXC_COLLATE, &h)) return;
   QXLocaleDetails details{};
-  if (!Succeeded(subcommand, "QX_GetHlocaleInfo", QX_GetHlocaleInfo(h, &details))) {
+  if (!Succeeded(QX_GetHlocaleInfo(h, &details), "cannot describe locale \"%s\"", choice.locale)) {
     QX_CloseLocale(&h);
     return;
   }
   if (details.variant == QX_VARIANT_WIDE) {
-    std::fprintf(stderr, "qxw32 %.*s: %s is a Wide locale; lines are read as bytes\n",
-                 static_cast<int>(subcommand.size()), subcommand.data(), options.locale);
+    Error("locale \"%s\" is a Wide locale; lines are read as bytes", choice.locale);
     QX_CloseLocale(&h);
     return;
   }
@@ -52,30 +25,32 @@ CollateLocale::CollateLocale(std::string_view subcommand, const CollateOptions& 
 }
 
 CollateLocale::~CollateLocale() {
-  if (handle_ != nullptr) Succeeded(subcommand_, "QX_CloseLocale", QX_CloseLocale(&handle_));
+  if (handle_ != nullptr) Succeeded(QX_CloseLocale(&handle_), "cannot close the locale");
 }
 
-std::string CollateLocale::Key(const std::string& text) const {
-  // A key as long as its buffer may have been cut: grow until it fits. Multibyte keys are
-  // 16-bit units, so the buffer holds twice the units in bytes.
-  std::string key;
-  for (size_t size = 256;; size *= 2) {
-    if (size > 0xFFFF) size = 0xFFFF;
-    key.assign(2 * (size + 1), '\0');
-    unsigned short n = QXN_StrTransform(handle_, key.data(), text.c_str(), static_cast<unsigned short>(size));
-    if (n < size || size == 0xFFFF) {
-      key.resize(n * unit_bytes());
-      if (multibyte_) {
-        for (size_t i = 0; i < key.size(); i += 2) {
-          uint16_t unit;
-          std::memcpy(&unit, key.data() + i, 2);
-          key[i] = static_cast<char>(unit >> 8);
-          key[i + 1] = static_cast<char>(unit & 0xFF);
-        }
-      }
-      return key;
-    }
+short CollateLocale::Compare(const char* a, const char* b) const {
+  return multibyte_ ? QXM_StrCollate(handle_, a, b) : QXN_StrCollate(handle_, a, b);
+}
+
+size_t CollateLocale::AppendKey(const char* text, std::string* keys) {
+  // Multibyte keys are 16-bit units, so the buffer holds twice the units in bytes.
+  if (scratch_.empty()) scratch_.resize(2 * (kMaxKeyUnits + 1));
+  char* key = scratch_.data();
+  const size_t units = multibyte_ ? QXM_StrTransform(handle_, key, text, kMaxKeyUnits)
+                                  : QXN_StrTransform(handle_, key, text, kMaxKeyUnits);
+  if (!multibyte_) {
+    keys->append(key, units);
+    return units;
   }
+  const size_t at = keys->size();
+  keys->resize(at + 2 * units);
+  for (size_t i = 0; i < units; ++i) {
+    uint16_t unit;
+    std::memcpy(&unit, key + 2 * i, 2);
+    (*keys)[at + 2 * i] = static_cast<char>(unit >> 8);
+    (*keys)[at + 2 * i + 1] = static_cast<char>(unit & 0xFF);
+  }
+  return units;
 }
 
 }  // namespace qxw32_tool

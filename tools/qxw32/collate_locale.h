@@ -1,49 +1,46 @@
-// The locale that the collating subcommands (sort, key) work under: the options that name a
-// library file and a locale in it, and the open locale for the lifetime of the object.
+// The locale that the collating subcommands (sort, key) work under, open for the lifetime of the
+// object, with its compare and its sort keys.
 #ifndef QXW32_TOOLS_QXW32_COLLATE_LOCALE_H_
 #define QXW32_TOOLS_QXW32_COLLATE_LOCALE_H_
 
-#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <qxw32.h>
 
+#include "locale_choice.h"
+
 namespace qxw32_tool {
 
-struct CollateOptions {
-  const char* library = nullptr;
-  const char* locale = nullptr;
-  std::vector<std::string_view> flags;     // other words starting with "--"
-  std::vector<const char*> operands;
-};
-
-// False, after a message on stderr, when --library or --locale lacks its value or is missing.
-bool ParseCollateOptions(std::string_view subcommand, std::span<char* const> args, CollateOptions* options);
-
-// Opens the locale's collate category from the library file; ok() is false, after a message on
-// stderr, when that fails or the locale is a Wide one (the subcommands read bytes).
 class CollateLocale {
  public:
-  CollateLocale(std::string_view subcommand, const CollateOptions& options);
+  // The longest key the library builds, in units; a key of this length may have been cut.
+  static constexpr size_t kMaxKeyUnits = 0xFFFF;
+
+  // Opens the chosen locale's collate category; ok() is false, after a report, when that fails
+  // or the locale is a Wide one (the subcommands read bytes).
+  explicit CollateLocale(const LocaleChoice& choice);
   ~CollateLocale();
   CollateLocale(const CollateLocale&) = delete;
   CollateLocale& operator=(const CollateLocale&) = delete;
 
   bool ok() const { return handle_ != nullptr; }
-  HLOCALE handle() const { return handle_; }
 
-  // The whole sort key of text, terminator excluded, as bytes that order under memcmp as the
-  // key's units do: Multibyte units (16 bits) high byte first.
-  std::string Key(const std::string& text) const;
+  // The order of two texts, each ending at its terminator.
+  short Compare(const char* a, const char* b) const;
+
+  // Appends the sort key of text (ending at its terminator) to *keys, without the key's
+  // terminator, as bytes that order under memcmp as the key's units do: Multibyte units (16
+  // bits) high byte first. Answers the key's length in units.
+  size_t AppendKey(const char* text, std::string* keys);
+
   // Bytes per key unit: 1 Narrow, 2 Multibyte.
   size_t unit_bytes() const { return multibyte_ ? 2 : 1; }
 
  private:
-  std::string_view subcommand_;
   HLOCALE handle_ = nullptr;
   bool multibyte_ = false;
+  std::vector<char> scratch_;  // room for the longest key and its terminator
 };
 
 }  // namespace qxw32_tool

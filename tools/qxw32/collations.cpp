@@ -1,49 +1,30 @@
-// qxw32 collations --locale NAME... [--convert FROM,TO...] FILE: the words of a UTF-8 file
-// sorted under each locale side by side, rows marked where the locales disagree, and the
-// words' bytes in each code page the conversions turn them into. Every locale comes from the
+// qxw32 collations --locale NAME... [--code-page SET]... FILE: the words of a UTF-8 file sorted
+// under each locale side by side, rows marked where the locales disagree, and the words' bytes
+// in each code page they convert into. Every locale comes from the
 // configured libraries; each word is converted from Unicode into the locale's character set
 // by the library before it is compared.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <qxw32.h>
 
+#include "io.h"
 #include "library_call.h"
+#include "locale_choice.h"
+#include "options.h"
+#include "report.h"
 #include "subcommand.h"
 #include "table.h"
+#include "unicode_text.h"
 
 namespace qxw32_tool {
 namespace {
 
 constexpr std::string_view kName = "collations";
 constexpr size_t kTextBytes = 512;
-
-// Malformed sequences and characters beyond 16 bits read as U+FFFD.
-std::u16string Utf16(const std::string& utf8) {
-  std::u16string out;
-  for (size_t i = 0; i < utf8.size();) {
-    unsigned char lead = utf8[i];
-    size_t extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-    bool valid = (lead < 0x80 || lead >= 0xC0) && i + extra < utf8.size() + (extra == 0 ? 1 : 0);
-    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (size_t k = 1; valid && k <= extra; ++k) {
-      valid = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
-      c = c << 6 | (utf8[i + k] & 0x3F);
-    }
-    if (!valid) {
-      out += u'\uFFFD';
-      ++i;
-      continue;
-    }
-    out += c <= 0xFFFF ? static_cast<char16_t>(c) : u'\uFFFD';
-    i += extra + 1;
-  }
-  return out;
-}
 
 // The character set part of a locale name: de_DE.WIN1252@quil!44 -> WIN1252.
 std::string CharsetOf(const std::string& locale) {
@@ -61,19 +42,20 @@ struct Column {
 // cannot be opened.
 bool SortUnder(const std::string& locale, const std::vector<std::u16string>& words, Column* column) {
   HLOCALE h = nullptr;
-  if (!Succeeded(kName, "QX_OpenLocale(" + locale + ")", QX_OpenLocale(&h, QXC_ALL, locale.c_str()))) return false;
+  if (!Succeeded(QX_OpenLocale(&h, QXC_ALL, locale.c_str()), "cannot open locale \"%s\"", locale.c_str())) return false;
   std::string charset = CharsetOf(locale);
   bool wide = charset == "Unicode";
   std::vector<std::string> texts(words.size());
   HCONVERSION conversion = nullptr;
   bool ok = true;
   if (!wide) {
-    ok = Succeeded(kName, "QX_OpenConversion(Unicode, " + charset + ")",
-                   QX_OpenConversion(&conversion, "Unicode", charset.c_str(), "DEFAULT"));
+    ok = Succeeded(QX_OpenConversion(&conversion, "Unicode", charset.c_str(), "DEFAULT"),
+                   "cannot convert from Unicode to %s", charset.c_str());
     for (size_t i = 0; ok && i < words.size(); ++i) {
       char out[kTextBytes] = {};
       std::u16string word = words[i].substr(0, kTextBytes / 4);
-      ok = Succeeded(kName, "QX_StrConvert", QX_StrConvert(conversion, out, word.c_str(), sizeof(out) - 1));
+      ok = Succeeded(QX_StrConvert(conversion, out, word.c_str(), sizeof(out) - 1),
+                     "cannot convert word %zu into %s", i + 1, charset.c_str());
       texts[i] = out;
     }
     if (conversion != nullptr) QX_CloseConversion(conversion);
@@ -145,8 +127,8 @@ bool PrintCodePages(const std::vector<std::string>& charsets, const std::vector<
     HCONVERSION h = nullptr;
     // The first set's text converts into each of the others, the way data moves between them.
     const char* from = i == 0 ? "Unicode" : charsets[0].c_str();
-    ok = Succeeded(kName, std::string("QX_OpenConversion(") + from + ", " + charsets[i] + ")",
-                   QX_OpenConversion(&h, from, charsets[i].c_str(), "DEFAULT"));
+    ok = Succeeded(QX_OpenConversion(&h, from, charsets[i].c_str(), "DEFAULT"), "cannot convert from %s to %s", from,
+                   charsets[i].c_str());
     if (ok) conversions.push_back(h);
   }
   for (size_t w = 0; ok && w < words.size(); ++w) {
@@ -157,7 +139,8 @@ bool PrintCodePages(const std::vector<std::string>& charsets, const std::vector<
     for (size_t i = 0; ok && i < conversions.size(); ++i) {
       char out[kTextBytes] = {};
       const void* source = i == 0 ? static_cast<const void*>(word.c_str()) : static_cast<const void*>(first);
-      ok = Succeeded(kName, "QX_StrConvert", QX_StrConvert(conversions[i], i == 0 ? first : out, source, sizeof(out) - 1));
+      ok = Succeeded(QX_StrConvert(conversions[i], i == 0 ? first : out, source, sizeof(out) - 1),
+                     "cannot convert \"%s\" into %s", lines[w].c_str(), charsets[i].c_str());
       row.push_back(Hex(i == 0 ? first : out));
     }
     table.AddRow(row);
@@ -168,39 +151,32 @@ bool PrintCodePages(const std::vector<std::string>& charsets, const std::vector<
 }
 
 int RunCollations(std::span<char* const> args) {
-  std::vector<std::string> locales, charsets;
-  std::string path;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string_view word = args[i];
-    if (word == "--locale" && i + 1 < args.size()) {
-      locales.push_back(args[++i]);
-    } else if (word == "--code-page" && i + 1 < args.size()) {
-      charsets.push_back(args[++i]);
-    } else if (!word.empty() && word[0] != '-' && path.empty()) {
-      path = word;
-    } else {
-      path.clear();
-      break;
-    }
-  }
-  if (locales.empty() || path.empty()) {
-    std::fprintf(stderr, "qxw32 collations: usage: qxw32 collations --locale NAME... [--code-page SET]... FILE\n");
-    return kExitUsage;
-  }
-  std::ifstream file(path);
-  if (!file) {
-    std::fprintf(stderr, "qxw32 collations: cannot read %s\n", path.c_str());
-    return kExitFailure;
-  }
+  std::vector<const char*> locale_names, charset_names, files;
+  LocaleChoice choice;
+  Options options(kName, "[OPTION]... FILE",
+                  "Sorts the words of a UTF-8 FILE, one a line, under each --locale side by side, marks\n"
+                  "the words placed otherwise than under the first, and shows the words beyond ASCII in\n"
+                  "the bytes of each --code-page (the first converted from Unicode, the others from the\n"
+                  "first). Each word is converted into the locale's character set before it is compared.");
+  options.List('l', "locale", "NAME", "a locale to sort under (repeatable; at least one)", &locale_names);
+  options.List(0, "code-page", "SET", "a character set to show the words' bytes in (repeatable)", &charset_names);
+  choice.DeclareLibraries(options);
+  options.Operands("FILE", 1, 1, &files);
+  if (std::optional<int> exit = options.Parse(args)) return *exit;
+  if (locale_names.empty()) return options.UsageError("missing --locale NAME");
+  const std::vector<std::string> locales(locale_names.begin(), locale_names.end());
+  const std::vector<std::string> charsets(charset_names.begin(), charset_names.end());
   std::vector<std::string> lines;
   std::vector<std::u16string> words;
-  for (std::string line; std::getline(file, line);) {
+  Input input(files);
+  for (std::string line; input.ReadLine(&line);) {
     if (line.empty()) continue;
     lines.push_back(line);
     words.push_back(Utf16(line));
   }
-  ClientSession session(kName);
-  if (!session.ok()) return kExitFailure;
+  if (input.failed()) return kExitUsage;
+  ClientSession session;
+  if (!session.ok() || !choice.AddLibraries()) return kExitFailure;
   std::vector<Column> columns(locales.size());
   for (size_t i = 0; i < locales.size(); ++i) {
     if (!SortUnder(locales[i], words, &columns[i])) return kExitFailure;
@@ -230,8 +206,8 @@ int RunCollations(std::span<char* const> args) {
   return session.Exit() ? kExitOk : kExitFailure;
 }
 
-const Registration kRegistration(kName, "sort the words of a UTF-8 file under several locales side by side "
-                                 "(--locale NAME... [--code-page SET]... FILE)", RunCollations);
+const Registration kRegistration(kName, "sort the words of a UTF-8 file under several locales side by side",
+                                 RunCollations);
 
 }  // namespace
 }  // namespace qxw32_tool

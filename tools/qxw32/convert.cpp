@@ -1,5 +1,6 @@
-// qxw32 convert: converts standard input to standard output between two character sets, like
-// iconv. Unicode text is read and written in 16-bit units of the host's byte order.
+// qxw32 convert: converts files (or standard input) between two character sets, like iconv,
+// reading and writing a block at a time. Unicode text is read and written in 16-bit units of the
+// host's byte order.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,7 +11,11 @@
 
 #include "charset/character_set.h"
 #include "frame/client.h"
+#include "io.h"
 #include "library_call.h"
+#include "locale_choice.h"
+#include "options.h"
+#include "report.h"
 #include "platform/host.h"
 #include "subcommand.h"
 
@@ -24,37 +29,14 @@ constexpr size_t kCharsPerCall = 2047;
 constexpr size_t kDestinationSize = 0xFFFF;
 constexpr size_t kReadSize = 1 << 16;
 
-struct Options {
+struct Settings {
   const char* from = nullptr;
   const char* to = nullptr;
   const char* class_name = "DEFAULT";
-  std::vector<const char*> libraries;
+  const char* output = nullptr;
+  LocaleChoice libraries;  // only its --library files
+  std::vector<const char*> files;
 };
-
-bool ParseOptions(std::span<char* const> args, Options* options) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    const char** target = arg == "--from" ? &options->from
-                          : arg == "--to" ? &options->to
-                          : arg == "--class" ? &options->class_name
-                                             : nullptr;
-    bool library = arg == "--library";
-    if ((target == nullptr && !library) || i + 1 == args.size()) {
-      std::fprintf(stderr, "qxw32 convert: usage: qxw32 convert --from SET --to SET [--class CLASS] [--library FILE]...\n");
-      return false;
-    }
-    if (library) {
-      options->libraries.push_back(args[++i]);
-    } else {
-      *target = args[++i];
-    }
-  }
-  if (options->from == nullptr || options->to == nullptr) {
-    std::fprintf(stderr, "qxw32 convert: --from and --to are required\n");
-    return false;
-  }
-  return true;
-}
 
 // How the source text divides into characters: bytes, 16-bit units, or one- and two-byte
 // characters of a multibyte set.
@@ -87,8 +69,8 @@ size_t OutputLength(const uint8_t* out, uint16_t target_kind) {
 
 class Converter {
  public:
-  Converter(HCONVERSION h, const ConversionInfo& info, const Options& options, SourceSplitter splitter)
-      : h_(h), info_(info), options_(options), splitter_(splitter), out_(kDestinationSize + 2) {}
+  Converter(HCONVERSION h, const ConversionInfo& info, const Settings& settings, SourceSplitter splitter)
+      : h_(h), info_(info), settings_(settings), splitter_(splitter), out_(kDestinationSize + 2) {}
 
   // Converts the whole characters of data (zero characters pass through as the target's zero);
   // answers the bytes used, or -1 after reporting a failure.
@@ -99,7 +81,7 @@ class Converter {
       if (size == 0) break;  // a partial character waits for more input
       if (splitter_.IsZero(data + at)) {
         static const uint8_t kZeros[2] = {0, 0};
-        std::fwrite(kZeros, 1, info_.targetKind == QX_CHARSET_UNICODE ? 2 : 1, stdout);
+        if (!WriteOut(kZeros, info_.targetKind == QX_CHARSET_UNICODE ? 2 : 1)) return -1;
         at += size;
         ++position_;
         continue;
@@ -125,36 +107,35 @@ class Converter {
       unsigned short before = count;
       if (before > 0 && QX_StrnConvert(h_, out_.data(), static_cast<unsigned short>(kDestinationSize), run, &before) ==
                             QXERR_OK) {
-        std::fwrite(out_.data(), 1, OutputLength(out_.data(), info_.targetKind), stdout);
+        WriteOut(out_.data(), OutputLength(out_.data(), info_.targetKind));
       }
-      std::fprintf(stderr, "qxw32 convert: character %llu of the input has no equivalent in %s under %s\n",
-                   static_cast<unsigned long long>(position_ + count + 1), options_.to, options_.class_name);
+      Error("character %llu of the input has no equivalent in %s under %s",
+            static_cast<unsigned long long>(position_ + count + 1), settings_.to, settings_.class_name);
       return false;
     }
     if (status != QXERR_OK || count != chars) {
-      std::fprintf(stderr, "qxw32 convert: the output of character %llu does not fit (status 0x%X)\n",
-                   static_cast<unsigned long long>(position_ + count + 1), static_cast<unsigned>(status));
+      Error("the output of character %llu does not fit: %s", static_cast<unsigned long long>(position_ + count + 1),
+            StatusText(status).c_str());
       return false;
     }
-    std::fwrite(out_.data(), 1, OutputLength(out_.data(), info_.targetKind), stdout);
     position_ += chars;
-    return true;
+    return WriteOut(out_.data(), OutputLength(out_.data(), info_.targetKind));
   }
 
   HCONVERSION h_;
   ConversionInfo info_;
-  const Options& options_;
+  const Settings& settings_;
   SourceSplitter splitter_;
   std::vector<uint8_t> out_;
   unsigned long long position_ = 0;
 };
 
-int Convert(const Options& options) {
+// Answers the exit status: a refused character is a failure, input that cannot be read (or
+// output that cannot be written) is trouble.
+int Convert(const Settings& settings) {
   HCONVERSION h = nullptr;
-  int32_t status = QX_OpenConversion(&h, options.from, options.to, options.class_name);
-  if (status != QXERR_OK) {
-    std::fprintf(stderr, "qxw32 convert: cannot convert from %s to %s with class %s (status 0x%X)\n", options.from,
-                 options.to, options.class_name, static_cast<unsigned>(status));
+  if (!Succeeded(QX_OpenConversion(&h, settings.from, settings.to, settings.class_name),
+                 "cannot convert from %s to %s with class %s", settings.from, settings.to, settings.class_name)) {
     return kExitFailure;
   }
   ConversionInfo info{};
@@ -162,15 +143,16 @@ int Convert(const Options& options) {
   qxw32::TCharacterSet* set = nullptr;
   if (info.sourceKind == QX_CHARSET_MULTIBYTE) {
     qxw32::host::Lock lock;
-    set = qxw32::CreateCharacterSet(options.from, qxw32::CurrentClient());
+    set = qxw32::CreateCharacterSet(settings.from, qxw32::CurrentClient());
   }
-  Converter converter(h, info, options, SourceSplitter(info.sourceKind, set));
+  Converter converter(h, info, settings, SourceSplitter(info.sourceKind, set));
+  Input input(settings.files);
   // Two spare zero bytes keep a lead byte at the very end from reading past the data.
   std::vector<uint8_t> buffer(kReadSize + 4, 0);
   size_t held = 0;
   int exit_status = kExitOk;
   for (;;) {
-    size_t got = std::fread(buffer.data() + held, 1, kReadSize - held, stdin);
+    size_t got = input.Read(buffer.data() + held, kReadSize - held);
     bool at_end = got == 0;
     held += got;
     buffer[held] = buffer[held + 1] = 0;
@@ -182,8 +164,10 @@ int Convert(const Options& options) {
     std::memmove(buffer.data(), buffer.data() + used, held - static_cast<size_t>(used));
     held -= static_cast<size_t>(used);
     if (at_end) {
-      if (held != 0) {
-        std::fprintf(stderr, "qxw32 convert: the input ends inside a character\n");
+      if (input.failed()) {
+        exit_status = kExitUsage;
+      } else if (held != 0) {
+        Error("the input ends inside a character");
         exit_status = kExitFailure;
       }
       break;
@@ -191,25 +175,33 @@ int Convert(const Options& options) {
   }
   delete set;
   QX_CloseConversion(h);
-  if (std::fflush(stdout) != 0) exit_status = kExitFailure;
   return exit_status;
 }
 
 int RunConvert(std::span<char* const> args) {
-  Options options;
-  if (!ParseOptions(args, &options)) return kExitUsage;
-  ClientSession session(kName);
-  if (!session.ok()) return kExitFailure;
-  for (const char* library : options.libraries) {
-    if (!Succeeded(kName, "QX_SetLocaleLibrary", QX_SetLocaleLibrary(library, 1))) return kExitFailure;
-  }
-  int status = Convert(options);
+  Settings settings;
+  Options options(kName, "[OPTION]... [FILE]...",
+                  "Converts the FILEs, one after another, from one character set to another, like iconv.\n"
+                  "With no FILE, or when FILE is -, reads standard input. Unicode text is 16-bit units in\n"
+                  "the host's byte order. A character the target set lacks is handled as the conversion\n"
+                  "class says; 'qxw32 charsets' lists the sets and the classes.");
+  options.Value('f', "from", "SET", "the character set of the input (required)", &settings.from);
+  options.Value('t', "to", "SET", "the character set of the output (required)", &settings.to);
+  options.Value(0, "class", "CLASS", "the conversion class (default DEFAULT)", &settings.class_name);
+  settings.libraries.DeclareLibraries(options);
+  options.Value('o', "output", "FILE", "write to FILE, not standard output", &settings.output);
+  options.Operands("FILE", 0, kAnyCount, &settings.files);
+  if (std::optional<int> exit = options.Parse(args)) return *exit;
+  if (settings.from == nullptr || settings.to == nullptr) return options.UsageError("missing --from SET or --to SET");
+  ClientSession session;
+  if (!session.ok() || !settings.libraries.AddLibraries()) return kExitFailure;
+  if (!RedirectOutput(settings.output)) return kExitUsage;
+  int status = Convert(settings);
   if (!session.Exit()) return kExitFailure;
   return status;
 }
 
-const Registration kRegistration(kName, "convert standard input to standard output: --from SET --to SET "
-                                 "[--class CLASS] [--library FILE]", RunConvert);
+const Registration kRegistration(kName, "convert text between character sets, like iconv", RunConvert);
 
 }  // namespace
 }  // namespace qxw32_tool

@@ -5,14 +5,18 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
-#include <iostream>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "ctype/ctype_data.h"
+#include "io.h"
 #include "library_call.h"
+#include "locale_choice.h"
+#include "options.h"
+#include "report.h"
 #include "locale/locale.h"
 #include "subcommand.h"
 #include "table.h"
@@ -23,36 +27,13 @@ namespace {
 constexpr std::string_view kCtypeName = "ctype";
 constexpr std::string_view kTranslateName = "translate";
 
-struct Options {
-  std::optional<std::string> library;
-  std::optional<std::string> locale;
-  std::optional<std::string> variant;
-  std::optional<std::string> translation;
+struct Settings {
+  LocaleChoice choice;
+  const char* variant = nullptr;
+  const char* translation = nullptr;
+  const char* output = nullptr;
+  std::vector<const char*> files;
 };
-
-// Each option takes one value; false (with a message) for anything else.
-bool ParseOptions(std::string_view subcommand, std::span<char* const> args, bool allow_translation, Options* o) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    std::optional<std::string>* slot = nullptr;
-    if (arg == "--library") slot = &o->library;
-    if (arg == "--locale") slot = &o->locale;
-    if (arg == "--variant" && !allow_translation) slot = &o->variant;
-    if (arg == "--translation" && allow_translation) slot = &o->translation;
-    if (slot == nullptr) {
-      std::fprintf(stderr, "qxw32 %.*s: unknown argument '%s'\n", static_cast<int>(subcommand.size()),
-                   subcommand.data(), args[i]);
-      return false;
-    }
-    if (i + 1 == args.size()) {
-      std::fprintf(stderr, "qxw32 %.*s: %s needs a value\n", static_cast<int>(subcommand.size()), subcommand.data(),
-                   args[i]);
-      return false;
-    }
-    *slot = args[++i];
-  }
-  return true;
-}
 
 const char* VariantText(qxw32::Variant v) {
   switch (v) {
@@ -66,26 +47,16 @@ const char* VariantText(qxw32::Variant v) {
   return "unknown";
 }
 
-// The locale the options name, opened with its ctype category from the library; without a
-// library, the system locale of the variant. *opened tells whether the caller must close it.
-std::optional<HLOCALE> ChooseLocale(std::string_view subcommand, const Options& o, const char* variant, bool* opened) {
-  auto usage = [&](const char* message) {
-    std::fprintf(stderr, "qxw32 %.*s: %s\n", static_cast<int>(subcommand.size()), subcommand.data(), message);
-    return std::nullopt;
-  };
+// The locale --locale names, opened with its ctype category; without one, the system locale of
+// the variant. *opened tells whether the caller must close it.
+std::optional<HLOCALE> ChooseLocale(const Settings& settings, std::string_view variant, bool* opened) {
   *opened = false;
-  std::string v = variant;
-  if (v != "narrow" && v != "wide" && v != "multibyte") return usage("--variant takes narrow, wide or multibyte");
-  if (!o.library) {
-    if (o.locale && *o.locale != "POSIX" && *o.locale != "C") {
-      return usage("without --library only the built-in locale (POSIX) is available");
-    }
-    return v == "narrow" ? QXN_GetSysLocale() : v == "wide" ? QXW_GetSysLocale() : QXM_GetSysLocale();
+  if (settings.choice.locale == nullptr) {
+    if (!settings.choice.AddLibraries()) return std::nullopt;
+    return variant == "narrow" ? QXN_GetSysLocale() : variant == "wide" ? QXW_GetSysLocale() : QXM_GetSysLocale();
   }
-  if (!o.locale) return usage("--library needs --locale NAME");
-  if (!Succeeded(subcommand, "QX_SetLocaleLibrary", QX_SetLocaleLibrary(o.library->c_str(), 1))) return std::nullopt;
   HLOCALE h = nullptr;
-  if (!Succeeded(subcommand, "QX_OpenLocale", QX_OpenLocale(&h, QXC_CTYPE, o.locale->c_str()))) return std::nullopt;
+  if (!settings.choice.AddLibraries() || !settings.choice.Open(QXC_CTYPE, &h)) return std::nullopt;
   *opened = true;
   return h;
 }
@@ -115,7 +86,7 @@ bool ListCtype(HLOCALE h) {
   Table classes({"name", "value"}, {Align::kLeft, Align::kRight});
   for (unsigned short i = 1; i <= class_count; ++i) {
     ClassInfo info;
-    if (!Succeeded(kCtypeName, "QX_GetClassInfo", QX_GetClassInfo(h, i, &info))) return false;
+    if (!Succeeded(QX_GetClassInfo(h, i, &info), "cannot describe class %u", i)) return false;
     classes.AddRow({TextOf(info.name), Hex(info.value)});
   }
   if (class_count != 0) classes.Print(stdout, "  ");
@@ -123,29 +94,43 @@ bool ListCtype(HLOCALE h) {
   Table translations({"index", "name", "sequences"}, {Align::kRight, Align::kLeft, Align::kRight});
   for (unsigned short i = 1; i <= translation_count; ++i) {
     TranslationInfo info;
-    if (!Succeeded(kCtypeName, "QX_GetTranslationInfo", QX_GetTranslationInfo(h, i, &info))) return false;
+    if (!Succeeded(QX_GetTranslationInfo(h, i, &info), "cannot describe translation %u", i)) return false;
     translations.AddRow({std::to_string(info.index), TextOf(info.name), std::to_string(SequenceCount(h, info.index))});
   }
   if (translation_count != 0) translations.Print(stdout, "  ");
   return true;
 }
 
+bool IsVariant(const char* text) {
+  std::string_view v = text;
+  return v == "narrow" || v == "wide" || v == "multibyte";
+}
+
 int RunCtype(std::span<char* const> args) {
-  Options o;
-  if (!ParseOptions(kCtypeName, args, false, &o)) return kExitUsage;
-  ClientSession session(kCtypeName);
+  Settings settings;
+  Options options(kCtypeName, "[OPTION]...",
+                  "Lists the character classes and the translations of a locale's ctype category; with\n"
+                  "no --locale, those of the built-in system locale of the --variant.");
+  settings.choice.Declare(options);
+  options.Custom(0, "variant", "VARIANT", "narrow, wide or multibyte (default narrow): the system locale to list, "
+                 "or the variant --locale must be", [&](const char* v) {
+                   settings.variant = v;
+                   return IsVariant(v);
+                 });
+  if (std::optional<int> exit = options.Parse(args)) return *exit;
+  ClientSession session;
   if (!session.ok()) return kExitFailure;
   bool opened = false;
-  std::optional<HLOCALE> h = ChooseLocale(kCtypeName, o, o.variant.value_or("narrow").c_str(), &opened);
-  if (!h) return o.library && o.locale ? kExitFailure : kExitUsage;
-  if (o.variant && opened && *o.variant != VariantText(qxw32::ToLocale(*h)->variant())) {
-    std::fprintf(stderr, "qxw32 ctype: locale %s is %s, not %s\n", o.locale->c_str(),
-                 VariantText(qxw32::ToLocale(*h)->variant()), o.variant->c_str());
+  std::optional<HLOCALE> h = ChooseLocale(settings, settings.variant != nullptr ? settings.variant : "narrow", &opened);
+  if (!h) return kExitFailure;
+  const char* actual = VariantText(qxw32::ToLocale(*h)->variant());
+  if (settings.variant != nullptr && opened && std::string_view(settings.variant) != actual) {
+    Error("locale \"%s\" is %s, not %s", settings.choice.locale, actual, settings.variant);
     QX_CloseLocale(&*h);
     return kExitUsage;
   }
   bool listed = ListCtype(*h);
-  if (opened && !Succeeded(kCtypeName, "QX_CloseLocale", QX_CloseLocale(&*h))) return kExitFailure;
+  if (opened && !Succeeded(QX_CloseLocale(&*h), "cannot close the locale")) return kExitFailure;
   if (!session.Exit() || !listed) return kExitFailure;
   return kExitOk;
 }
@@ -155,7 +140,8 @@ int RunCtype(std::span<char* const> args) {
 constexpr size_t kPieceChars = 4096;
 constexpr unsigned short kDestinationSize = 0xFFFF;
 
-void TranslateLine(HLOCALE h, short index, const std::string& line, std::vector<char>& destination) {
+// False once the output fails.
+bool TranslateLine(HLOCALE h, short index, const std::string& line, std::vector<char>& destination) {
   // An embedded zero byte would end the text; it is passed through as it is.
   size_t start = 0;
   while (start <= line.size()) {
@@ -164,47 +150,57 @@ void TranslateLine(HLOCALE h, short index, const std::string& line, std::vector<
     for (size_t at = start; at < end; at += kPieceChars) {
       std::string piece = line.substr(at, std::min(kPieceChars, end - at));
       QXN_StrTranslation(h, destination.data(), piece.c_str(), index, kDestinationSize);
-      std::fputs(destination.data(), stdout);
+      if (!WriteOut(destination.data(), std::strlen(destination.data()))) return false;
     }
     if (end == line.size()) break;
-    std::fputc('\0', stdout);
+    if (!WriteOut("", 1)) return false;
     start = end + 1;
   }
-  std::fputc('\n', stdout);
+  return WriteOut("\n", 1);
 }
 
 int RunTranslate(std::span<char* const> args) {
-  Options o;
-  if (!ParseOptions(kTranslateName, args, true, &o)) return kExitUsage;
-  if (!o.translation) {
-    std::fprintf(stderr, "qxw32 translate: --translation NAME is required\n");
-    return kExitUsage;
-  }
-  ClientSession session(kTranslateName);
+  Settings settings;
+  Options options(kTranslateName, "[OPTION]... [FILE]...",
+                  "Maps each line of the FILEs through a translation of a Narrow locale (toupper,\n"
+                  "tolower, or one the locale defines). With no FILE, or when FILE is -, reads standard\n"
+                  "input; with no --locale, works under the built-in system locale.");
+  settings.choice.Declare(options);
+  options.Value('t', "translation", "NAME", "the translation to map through (required)", &settings.translation);
+  options.Value('o', "output", "FILE", "write to FILE, not standard output", &settings.output);
+  options.Operands("FILE", 0, kAnyCount, &settings.files);
+  if (std::optional<int> exit = options.Parse(args)) return *exit;
+  if (settings.translation == nullptr) return options.UsageError("missing --translation NAME");
+  ClientSession session;
   if (!session.ok()) return kExitFailure;
   bool opened = false;
-  std::optional<HLOCALE> h = ChooseLocale(kTranslateName, o, "narrow", &opened);
-  if (!h) return o.library && o.locale ? kExitFailure : kExitUsage;
+  std::optional<HLOCALE> h = ChooseLocale(settings, "narrow", &opened);
+  if (!h) return kExitFailure;
   int status = kExitOk;
   if (qxw32::ToLocale(*h)->variant() != qxw32::Variant::kNarrow) {
-    std::fprintf(stderr, "qxw32 translate: locale %s is not a Narrow locale\n", o.locale->c_str());
+    Error("locale \"%s\" is not a Narrow locale", settings.choice.locale);
     status = kExitUsage;
-  } else if (QX_IsValidTranslationName(*h, o.translation->c_str()) == 0) {
-    std::fprintf(stderr, "qxw32 translate: the locale has no translation named '%s'\n", o.translation->c_str());
+  } else if (QX_IsValidTranslationName(*h, settings.translation) == 0) {
+    Error("the locale has no translation named '%s'", settings.translation);
+    status = kExitUsage;
+  } else if (!RedirectOutput(settings.output)) {
     status = kExitUsage;
   } else {
-    short index = QX_GetTranslationIndex(*h, o.translation->c_str());
+    short index = QX_GetTranslationIndex(*h, settings.translation);
     std::vector<char> destination(static_cast<size_t>(kDestinationSize) + 1);
+    Input input(settings.files);
     std::string line;
-    while (std::getline(std::cin, line)) TranslateLine(*h, index, line, destination);
+    while (input.ReadLine(&line) && TranslateLine(*h, index, line, destination)) {
+    }
+    if (input.failed()) status = kExitUsage;
   }
-  if (opened && !Succeeded(kTranslateName, "QX_CloseLocale", QX_CloseLocale(&*h))) return kExitFailure;
+  if (opened && !Succeeded(QX_CloseLocale(&*h), "cannot close the locale")) return kExitFailure;
   if (!session.Exit()) return kExitFailure;
   return status;
 }
 
 const Registration kCtypeRegistration(kCtypeName, "list a locale's character classes and translations", RunCtype);
-const Registration kTranslateRegistration(kTranslateName, "map standard input through a locale's translation",
+const Registration kTranslateRegistration(kTranslateName, "map text through a translation of a locale, e.g. toupper",
                                           RunTranslate);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <qxw32.h>
 
 #include "library_call.h"
+#include "options.h"
 #include "subcommand.h"
 #include "table.h"
 
@@ -16,8 +17,11 @@ constexpr std::string_view kName = "ldids";
 constexpr short kLastLdid = 204;
 
 int RunLdids(std::span<char* const> args) {
-  if (!ExpectNoArguments(kName, args)) return kExitUsage;
-  ClientSession session(kName);
+  Options options(kName, "[OPTION]...",
+                  "Lists the language-driver table: each LDID that has a locale, its driver name, its\n"
+                  "locale and its alternate character set.");
+  if (std::optional<int> exit = options.Parse(args)) return *exit;
+  ClientSession session;
   if (!session.ok()) return kExitFailure;
 
   Table table({"LDID", "driver", "locale", "alternate character set"},
@@ -26,15 +30,15 @@ int RunLdids(std::span<char* const> args) {
     char locale[QX_LOCALE_NAME_SIZE] = {};
     const int32_t status = QX_GetLocaleNameFromLDID(locale, ldid);
     if (status == QXERR_LOCALE_NOT_FOUND) continue;
-    if (!Succeeded(kName, "QX_GetLocaleNameFromLDID", status)) return kExitFailure;
+    if (!Succeeded(status, "cannot read the locale of LDID %d", ldid)) return kExitFailure;
 
     char driver[QX_LDNAME_SIZE] = {};
-    if (!Succeeded(kName, "QX_GetLDNameFromLDID", QX_GetLDNameFromLDID(driver, ldid))) {
+    if (!Succeeded(QX_GetLDNameFromLDID(driver, ldid), "cannot read the driver name of LDID %d", ldid)) {
       return kExitFailure;
     }
     char alternate[QX_LOCALE_NAME_SIZE] = {};
-    if (!Succeeded(kName, "QX_GetAltCharSetNameFromLDID",
-                   QX_GetAltCharSetNameFromLDID(alternate, ldid))) {
+    if (!Succeeded(QX_GetAltCharSetNameFromLDID(alternate, ldid),
+                   "cannot read the alternate character set of LDID %d", ldid)) {
       return kExitFailure;
     }
     table.AddRow({std::to_string(ldid), TextOf(driver), TextOf(locale),

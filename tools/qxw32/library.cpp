@@ -2,11 +2,15 @@
 // locale's description and the records of each category section. Every count and offset in
 // the file is checked against the file's size before it is followed, so a damaged file lists
 // as far as it is sound and then names the first fault.
+#include <sys/stat.h>
+
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +22,9 @@
 #include "library/file_format.h"
 #include "library/library_file.h"
 #include "library/sfile.h"
+#include "io.h"
+#include "options.h"
+#include "report.h"
 #include "subcommand.h"
 #include "table.h"
 
@@ -88,9 +95,9 @@ class Lister {
 
  private:
   int Finish() {
-    std::fflush(stdout);
+    FlushOutput();
     if (error_.empty()) return kExitOk;
-    std::fprintf(stderr, "qxw32: %s: %s\n", path_, error_.c_str());
+    Error("%s: %s", path_, error_.c_str());
     return kExitFailure;
   }
 
@@ -117,13 +124,26 @@ class Lister {
     return true;
   }
 
+  // Why the reader could not open the file: the system's reason when the file itself cannot be
+  // read, else that it is compressed in a way the reader cannot expand.
+  std::string OpenFault() const {
+    struct stat info {};
+    if (::stat(path_, &info) != 0) return std::strerror(errno);
+    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    if (std::FILE* file = std::fopen(path_, "rb")) {
+      std::fclose(file);
+      return "a compressed file that cannot be expanded";
+    }
+    return std::strerror(errno);
+  }
+
   bool ListHeader() {
     qxw32::SFile* opened = nullptr;
     fmt::Header header{};
     int32_t status = qxw32::OpenLibraryFile(path_, &opened, &header);
     file_.reset(opened);
     if (status == QXERR_LIBRARY_OPEN) {
-      error_ = "cannot be opened, or is a compressed file that cannot be expanded";
+      error_ = OpenFault();
       return false;
     }
     if (status == QXERR_LIBRARY_READ) return Fail("the file ends inside the header", 0);
@@ -349,11 +369,14 @@ class Lister {
 };
 
 int RunLibrary(std::span<char* const> args) {
-  if (args.size() != 1) {
-    std::fprintf(stderr, "usage: qxw32 library FILE\n");
-    return kExitUsage;
-  }
-  return Lister(args[0]).Run();
+  std::vector<const char*> files;
+  Options options(kName, "[OPTION]... FILE",
+                  "Lists what a locale library FILE, plain or compressed, holds: its header, its\n"
+                  "directory, each locale's description and the records of its categories. A damaged\n"
+                  "file lists as far as it is sound, then its first fault is named.");
+  options.Operands("FILE", 1, 1, &files);
+  if (std::optional<int> exit = options.Parse(args)) return *exit;
+  return Lister(files[0]).Run();
 }
 
 const Registration kRegistration(kName, "list a locale library file: header, directory, locales "

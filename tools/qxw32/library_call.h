@@ -1,17 +1,14 @@
-// Reporting failed library calls, and the client registration that most subcommands need.
+// The client registration that most subcommands need, and the text of the library's name
+// buffers.
 #ifndef QXW32_TOOLS_QXW32_LIBRARY_CALL_H_
 #define QXW32_TOOLS_QXW32_LIBRARY_CALL_H_
 
-#include <cstdint>
 #include <cstring>
 #include <string>
-#include <string_view>
+
+#include "report.h"
 
 namespace qxw32_tool {
-
-// True for QXERR_OK; otherwise writes "qxw32 <subcommand>: <call> failed with status 0x..." on
-// stderr and answers false.
-bool Succeeded(std::string_view subcommand, std::string_view call, int32_t status);
 
 // The text the library wrote into a name buffer, even one it filled without a terminator.
 template <size_t N>
@@ -22,7 +19,7 @@ std::string TextOf(const char (&buffer)[N]) {
 // Registers the process as a client for the lifetime of the object.
 class ClientSession {
  public:
-  explicit ClientSession(std::string_view subcommand);
+  ClientSession();
   ~ClientSession();
   ClientSession(const ClientSession&) = delete;
   ClientSession& operator=(const ClientSession&) = delete;
@@ -32,7 +29,6 @@ class ClientSession {
   bool Exit();
 
  private:
-  std::string_view subcommand_;
   bool ok_ = false;
 };
 

@@ -1,11 +1,16 @@
 // qxw32 localedef: compiles POSIX locale sources into a locale library file, one locale from
 // the command line or every locale of a manifest.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "library/writer/library_writer.h"
+#include "options.h"
+#include "report.h"
 #include "subcommand.h"
 #include "tools/localedef/locale_compiler.h"
 #include "tools/localedef/manifest.h"
@@ -16,13 +21,8 @@ namespace {
 namespace ld = qxw32::localedef;
 
 constexpr std::string_view kName = "localedef";
-constexpr const char* kUsage =
-    "usage: qxw32 localedef -i SOURCE -f CHARMAP --name BASE [--record NAME]... "
-    "[--variant narrow|wide|multibyte] [--search DIR]... [--quiet] OUTPUT\n"
-    "       qxw32 localedef --manifest FILE [--search DIR]... [--quiet] OUTPUT\n"
-    "--quiet reports errors only, not warnings.\n";
 
-struct Options {
+struct Settings {
   ld::LocaleBuild build;
   std::string manifest;
   std::vector<std::string> search_path;
@@ -30,61 +30,72 @@ struct Options {
   bool quiet = false;
 };
 
-bool ParseOptions(std::span<char* const> args, Options* options) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string_view word = args[i];
-    bool has_value = i + 1 < args.size();
-    auto value = [&]() { return std::string(args[++i]); };
-    if ((word == "-i" || word == "--source") && has_value) {
-      options->build.source = value();
-    } else if ((word == "-f" || word == "--charmap") && has_value) {
-      options->build.charmap = value();
-    } else if (word == "--name" && has_value) {
-      options->build.base_name = value();
-    } else if (word == "--record" && has_value) {
-      options->build.record_names.push_back(value());
-    } else if (word == "--variant" && has_value) {
-      std::string variant = value();
-      if (!ld::ParseVariant(variant, &options->build.variant)) {
-        std::fprintf(stderr, "qxw32 localedef: unknown variant '%s'\n", variant.c_str());
-        return false;
-      }
-    } else if (word == "--manifest" && has_value) {
-      options->manifest = value();
-    } else if (word == "--search" && has_value) {
-      options->search_path.push_back(value());
-    } else if (word == "--quiet") {
-      options->quiet = true;
-    } else if (!word.empty() && word[0] != '-' && options->output.empty()) {
-      options->output = std::string(word);
-    } else {
-      return false;
-    }
+// Nothing when the command line is sound, else the exit status after a report.
+std::optional<int> ParseCommandLine(std::span<char* const> args, Settings* settings) {
+  std::vector<const char*> outputs;
+  const char* source = nullptr;
+  const char* charmap = nullptr;
+  const char* base_name = nullptr;
+  const char* manifest = nullptr;
+  const char* collation_module = nullptr;
+  std::vector<const char*> records, search;
+  Options options(kName,
+                  "[OPTION]... -i SOURCE -f CHARMAP --name BASE OUTPUT\n"
+                  "[OPTION]... --manifest FILE OUTPUT",
+                  "Compiles POSIX locale sources into the locale library file OUTPUT: one locale from the\n"
+                  "command line, or every locale a manifest lists. Sources and charmaps are found by name\n"
+                  "in the machine's directories (charmaps may be gzip-compressed) or given as paths.\n"
+                  "Errors name the file and line; OUTPUT is written only when there are none.\n"
+                  "With --collation-module every collate record of the locale names the module; a\n"
+                  "manifest gives one to a single record as NAME=FILE.");
+  options.Value('i', "source", "SOURCE", "the locale source to compile", &source);
+  options.Value('f', "charmap", "CHARMAP", "the charmap of the locale's character set", &charmap);
+  options.Value(0, "name", "BASE", "the locale's name in the library, e.g. de_DE.DOS850", &base_name);
+  options.List(0, "record", "NAME", "a further name the locale's records go under (repeatable)", &records);
+  options.Custom(0, "variant", "VARIANT", "narrow, wide or multibyte (default: from the charmap)",
+                 [settings](const char* v) { return ld::ParseVariant(v, &settings->build.variant); });
+  options.Value(0, "collation-module", "FILE", "collate through the extension module FILE, not tables",
+                &collation_module);
+  options.Value(0, "manifest", "FILE", "compile every locale that FILE lists", &manifest);
+  options.List(0, "search", "DIR", "look for sources and charmaps in DIR first (repeatable)", &search);
+  options.Flag('q', "quiet", "report errors only, not warnings, and show no progress", &settings->quiet);
+  options.Operands("OUTPUT", 1, 1, &outputs);
+  if (std::optional<int> exit = options.Parse(args)) return exit;
+  ld::LocaleBuild& build = settings->build;
+  if (source != nullptr) build.source = source;
+  if (charmap != nullptr) build.charmap = charmap;
+  if (base_name != nullptr) build.base_name = base_name;
+  build.record_names.assign(records.begin(), records.end());
+  settings->search_path.assign(search.begin(), search.end());
+  settings->output = outputs[0];
+  const bool single = source != nullptr || charmap != nullptr || base_name != nullptr || !records.empty() ||
+                      collation_module != nullptr;
+  if (collation_module != nullptr && base_name != nullptr) {
+    build.collation_modules[build.base_name] = collation_module;
+    for (const std::string& name : build.record_names) build.collation_modules[name] = collation_module;
   }
-  if (options->output.empty()) return false;
-  bool single = !options->build.source.empty() || !options->build.charmap.empty() || !options->build.base_name.empty();
-  if (options->manifest.empty()) {
-    return !options->build.source.empty() && !options->build.charmap.empty() && !options->build.base_name.empty();
+  if (manifest != nullptr) {
+    if (single) return options.UsageError("--manifest takes no -i, -f, --name, --record or --collation-module");
+    settings->manifest = manifest;
+  } else if (source == nullptr || charmap == nullptr || base_name == nullptr) {
+    return options.UsageError("missing -i SOURCE, -f CHARMAP or --name BASE (or --manifest FILE)");
   }
-  return !single && options->build.record_names.empty();
+  return std::nullopt;
 }
 
 int RunLocaledef(std::span<char* const> args) {
-  Options options;
-  if (!ParseOptions(args, &options)) {
-    std::fputs(kUsage, stderr);
-    return kExitUsage;
-  }
+  Settings settings;
+  if (std::optional<int> exit = ParseCommandLine(args, &settings)) return *exit;
   ld::Diagnostics diagnostics;
   diagnostics.set_echo(true);
-  diagnostics.set_echo_warnings(!options.quiet);
+  diagnostics.set_echo_warnings(!settings.quiet);
   std::vector<ld::LocaleBuild> builds;
-  if (options.manifest.empty()) {
-    builds.push_back(options.build);
-  } else if (!ld::ReadManifest(options.manifest, diagnostics, &builds)) {
+  if (settings.manifest.empty()) {
+    builds.push_back(settings.build);
+  } else if (!ld::ReadManifest(settings.manifest, diagnostics, &builds)) {
     return kExitFailure;
   }
-  std::vector<std::string> search_path = options.search_path;
+  std::vector<std::string> search_path = settings.search_path;
   for (const std::string& dir : ld::SourceReader::DefaultSearchPath()) search_path.push_back(dir);
   ld::LocaleCompiler compiler(search_path);
   qxw32::writer::LibraryPlan library;
@@ -93,23 +104,22 @@ int RunLocaledef(std::span<char* const> args) {
     if (compiler.Compile(build, diagnostics, &locale)) library.locales.push_back(std::move(locale));
   }
   if (diagnostics.failed()) {
-    std::fprintf(stderr, "qxw32 localedef: %zu error(s); %s not written\n", diagnostics.error_count(),
-                 options.output.c_str());
+    Error("%zu error(s); %s not written", diagnostics.error_count(), settings.output.c_str());
     return kExitFailure;
   }
   // Written beside the output and renamed, so a failed write never leaves a broken library.
-  std::string partial = options.output + ".partial";
-  if (!qxw32::writer::WriteLibraryFile(library, partial) || std::rename(partial.c_str(), options.output.c_str()) != 0) {
+  std::string partial = settings.output + ".partial";
+  errno = 0;
+  if (!qxw32::writer::WriteLibraryFile(library, partial) || std::rename(partial.c_str(), settings.output.c_str()) != 0) {
+    const int error = errno != 0 ? errno : EIO;
     std::remove(partial.c_str());
-    std::fprintf(stderr, "qxw32 localedef: cannot write %s\n", options.output.c_str());
-    return kExitFailure;
+    Error("%s: %s", settings.output.c_str(), std::strerror(error));
+    return kExitUsage;
   }
   return kExitOk;
 }
 
-const Registration kRegistration(kName, "compile POSIX locale sources into a locale library file "
-                                 "(-i SOURCE -f CHARMAP --name BASE OUTPUT, or --manifest FILE OUTPUT)",
-                                 RunLocaledef);
+const Registration kRegistration(kName, "compile POSIX locale sources into a locale library file", RunLocaledef);
 
 }  // namespace
 }  // namespace qxw32_tool

@@ -8,6 +8,8 @@
 #include <qxw32.h>
 
 #include "library_call.h"
+#include "options.h"
+#include "report.h"
 #include "subcommand.h"
 #include "table.h"
 
@@ -46,19 +48,22 @@ constexpr std::array<CategoryColumn, QX_CATEGORY_COUNT> kCategories = {{
 bool DescribeLocale(const SystemLocale& locale, std::vector<std::string>& row) {
   HLOCALE h = locale.get();
   if (h == nullptr) {
-    std::fprintf(stderr, "qxw32 locales: the %s system locale does not exist\n", locale.variant);
+    Error("the %s system locale does not exist", locale.variant);
     return false;
   }
   row.emplace_back(locale.variant);
 
   char full_name[QX_FULL_LOCALE_NAME_SIZE] = {};
-  if (!Succeeded(kName, "QX_GetFullLocaleName", QX_GetFullLocaleName(h, full_name))) return false;
+  if (!Succeeded(QX_GetFullLocaleName(h, full_name), "cannot read the full name of the %s system locale",
+                 locale.variant)) {
+    return false;
+  }
   row.push_back(TextOf(full_name));
 
   for (const CategoryColumn& category : kCategories) {
     char category_name[QX_LOCALE_NAME_SIZE] = {};
-    if (!Succeeded(kName, "QX_GetFullCategoryName",
-                   QX_GetFullCategoryName(h, category.bit, category_name))) {
+    if (!Succeeded(QX_GetFullCategoryName(h, category.bit, category_name),
+                   "cannot read the %s category name of the %s system locale", category.heading, locale.variant)) {
       return false;
     }
     row.push_back(TextOf(category_name));
@@ -67,8 +72,11 @@ bool DescribeLocale(const SystemLocale& locale, std::vector<std::string>& row) {
 }
 
 int RunLocales(std::span<char* const> args) {
-  if (!ExpectNoArguments(kName, args)) return kExitUsage;
-  ClientSession session(kName);
+  Options options(kName, "[OPTION]...",
+                  "Lists the Narrow, Wide and Multibyte system locales: their full names and the names of\n"
+                  "their categories.");
+  if (std::optional<int> exit = options.Parse(args)) return *exit;
+  ClientSession session;
   if (!session.ok()) return kExitFailure;
 
   std::vector<std::string> header = {"variant", "full name"};

@@ -1,14 +1,22 @@
-// qxw32 sort --library FILE --locale NAME [--by-key]: the lines of standard input in the
-// locale's collation order, compared with QXN_StrCollate or, with --by-key, by their sort keys.
-// Lines that collate equal keep their input order.
+// qxw32 sort [OPTION]... [FILE]...: the lines of the FILEs in a locale's collation order,
+// compared with the locale's compare or, with --by-key, by their sort keys. Lines that collate
+// equal keep their input order.
+//
+// The input is kept once, in one block, each line closed by a terminator in place of its
+// newline; a line costs a pointer more, and with --by-key its key and a record. The library
+// compares text up to its terminator, so a line that holds a NUL byte is refused rather than
+// compared by a part of it.
 #include <algorithm>
-#include <cstdio>
-#include <iostream>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "collate_locale.h"
+#include "io.h"
 #include "library_call.h"
+#include "locale_choice.h"
+#include "options.h"
+#include "report.h"
 #include "subcommand.h"
 
 namespace qxw32_tool {
@@ -16,52 +24,122 @@ namespace {
 
 constexpr std::string_view kName = "sort";
 
-int RunSort(std::span<char* const> args) {
-  CollateOptions options;
-  if (!ParseCollateOptions(kName, args, &options)) return kExitUsage;
+struct Settings {
+  LocaleChoice choice;
   bool by_key = false;
-  for (std::string_view flag : options.flags) {
-    if (flag != "--by-key") {
-      std::fprintf(stderr, "qxw32 sort: unknown option %.*s\n", static_cast<int>(flag.size()), flag.data());
-      return kExitUsage;
-    }
-    by_key = true;
-  }
-  if (!options.operands.empty()) {
-    std::fprintf(stderr, "qxw32 sort: unexpected argument %s\n", options.operands[0]);
-    return kExitUsage;
-  }
-  ClientSession session(kName);
-  if (!session.ok()) return kExitFailure;
-  std::vector<std::string> lines;
-  {
-    CollateLocale locale(kName, options);
-    if (!locale.ok()) return kExitFailure;
-    for (std::string line; std::getline(std::cin, line);) lines.push_back(line);
-    if (by_key) {
-      std::vector<std::pair<std::string, size_t>> keyed;
-      keyed.reserve(lines.size());
-      for (size_t i = 0; i < lines.size(); ++i) keyed.emplace_back(locale.Key(lines[i]), i);
-      std::stable_sort(keyed.begin(), keyed.end(),
-                       [](const auto& a, const auto& b) { return a.first < b.first; });
-      std::vector<std::string> sorted;
-      sorted.reserve(lines.size());
-      for (const auto& entry : keyed) sorted.push_back(std::move(lines[entry.second]));
-      lines = std::move(sorted);
-    } else {
-      HLOCALE h = locale.handle();
-      std::stable_sort(lines.begin(), lines.end(), [h](const std::string& a, const std::string& b) {
-        return QXN_StrCollate(h, a.c_str(), b.c_str()) < 0;
-      });
+  bool reverse = false;
+  bool unique = false;
+  const char* output = nullptr;
+  std::vector<const char*> files;
+};
+
+// Reads every file into data and closes each line with a terminator; the lines' starts go to
+// *lines in input order. Answers the exit status, after a report when it is not kExitOk.
+int ReadLines(const std::vector<const char*>& files, std::string* data, std::vector<const char*>* lines) {
+  Input input(files);
+  for (size_t start = 0; input.ReadFile(data); start = data->size()) {
+    if (size_t nul = data->find('\0', start); nul != std::string::npos) {
+      const size_t line = static_cast<size_t>(std::count(data->begin() + static_cast<long>(start),
+                                                         data->begin() + static_cast<long>(nul), '\n')) + 1;
+      Error("%s:%zu: the line holds a NUL byte, which would end it as text; nothing is sorted",
+            input.name().c_str(), line);
+      return kExitFailure;
     }
   }
-  if (!session.Exit()) return kExitFailure;
-  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+  if (input.failed()) return kExitUsage;
+  for (size_t at = 0; at < data->size(); ++at) {
+    lines->push_back(data->data() + at);
+    at = data->find('\n', at);
+    (*data)[at] = '\0';
+  }
   return kExitOk;
 }
 
-const Registration kRegistration(kName, "sort the lines of standard input under a locale of a library file "
-                                 "(--library FILE --locale NAME [--by-key])", RunSort);
+// A line and where its key lies in the block of keys.
+struct Keyed {
+  const char* line;
+  size_t key_at;
+  size_t key_bytes;
+};
+
+// Sorts the lines by compare, or by key with the compare deciding between keys that may have
+// been cut; with unique, keeps the first line of each run that collates equal.
+void SortLines(CollateLocale& locale, const Settings& settings, std::vector<const char*>* lines) {
+  const int sign = settings.reverse ? -1 : 1;
+  if (!settings.by_key) {
+    auto before = [&](const char* a, const char* b) { return sign * locale.Compare(a, b) < 0; };
+    std::stable_sort(lines->begin(), lines->end(), before);
+    if (settings.unique) {
+      lines->erase(std::unique(lines->begin(), lines->end(),
+                               [&](const char* a, const char* b) { return locale.Compare(a, b) == 0; }),
+                   lines->end());
+    }
+    return;
+  }
+  std::string keys;
+  std::vector<Keyed> keyed;
+  keyed.reserve(lines->size());
+  for (const char* line : *lines) {
+    const size_t at = keys.size();
+    const size_t units = locale.AppendKey(line, &keys);
+    keyed.push_back({line, at, units * locale.unit_bytes()});
+  }
+  keys.shrink_to_fit();
+  lines->clear();
+  lines->shrink_to_fit();
+  const size_t cut = CollateLocale::kMaxKeyUnits * locale.unit_bytes();
+  auto order = [&](const Keyed& a, const Keyed& b) {
+    int o = std::memcmp(keys.data() + a.key_at, keys.data() + b.key_at, std::min(a.key_bytes, b.key_bytes));
+    if (o == 0) o = a.key_bytes < b.key_bytes ? -1 : a.key_bytes > b.key_bytes ? 1 : 0;
+    // Keys of the longest length may have been cut where the lines still differ.
+    if (o == 0 && a.key_bytes == cut) o = locale.Compare(a.line, b.line);
+    return o;
+  };
+  std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) { return sign * order(a, b) < 0; });
+  if (settings.unique) {
+    keyed.erase(std::unique(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) { return order(a, b) == 0; }),
+                keyed.end());
+  }
+  lines->reserve(keyed.size());
+  for (const Keyed& entry : keyed) lines->push_back(entry.line);
+}
+
+int RunSort(std::span<char* const> args) {
+  Settings settings;
+  Options options(kName, "[OPTION]... [FILE]...",
+                  "Writes the lines of the FILEs, one after another, in the collation order of a locale.\n"
+                  "With no FILE, or when FILE is -, reads standard input. Lines that collate equal keep\n"
+                  "their input order. A line that holds a NUL byte is refused.");
+  settings.choice.Declare(options);
+  options.Flag(0, "by-key", "compare the lines' sort keys, built once per line", &settings.by_key);
+  options.Flag('r', "reverse", "reverse the order", &settings.reverse);
+  options.Flag('u', "unique", "write only the first of the lines that collate equal", &settings.unique);
+  options.Value('o', "output", "FILE", "write to FILE, which may be one of the inputs, not standard output",
+                &settings.output);
+  options.Operands("FILE", 0, kAnyCount, &settings.files);
+  if (std::optional<int> exit = options.Parse(args)) return *exit;
+  if (settings.choice.locale == nullptr) return options.UsageError("missing --locale NAME");
+
+  ClientSession session;
+  if (!session.ok()) return kExitFailure;
+  std::string data;
+  std::vector<const char*> lines;
+  {
+    CollateLocale locale(settings.choice);
+    if (!locale.ok()) return kExitFailure;
+    if (int status = ReadLines(settings.files, &data, &lines); status != kExitOk) return status;
+    SortLines(locale, settings, &lines);
+  }
+  if (!session.Exit()) return kExitFailure;
+  // The output opens only now, so that it may be one of the inputs.
+  if (!RedirectOutput(settings.output)) return kExitUsage;
+  for (const char* line : lines) {
+    if (!WriteOut(line, std::strlen(line)) || !WriteOut("\n", 1)) break;
+  }
+  return kExitOk;
+}
+
+const Registration kRegistration(kName, "sort lines in the collation order of a locale", RunSort);
 
 }  // namespace
 }  // namespace qxw32_tool

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "report.h"
+
 namespace qxw32_tool {
 namespace {
 
@@ -18,8 +20,7 @@ std::vector<Subcommand>& Registered() {
 
 Registration::Registration(std::string_view name, std::string_view summary, RunFunction run) {
   if (FindSubcommand(name) != nullptr) {
-    std::fprintf(stderr, "qxw32: subcommand '%.*s' registered twice\n",
-                 static_cast<int>(name.size()), name.data());
+    Error("subcommand '%.*s' registered twice", static_cast<int>(name.size()), name.data());
     std::abort();
   }
   Registered().push_back(Subcommand{name, summary, run});
@@ -37,13 +38,6 @@ const Subcommand* FindSubcommand(std::string_view name) {
     if (subcommand.name == name) return &subcommand;
   }
   return nullptr;
-}
-
-bool ExpectNoArguments(std::string_view subcommand, std::span<char* const> args) {
-  if (args.empty()) return true;
-  std::fprintf(stderr, "qxw32 %.*s: unexpected argument '%s'\n",
-               static_cast<int>(subcommand.size()), subcommand.data(), args[0]);
-  return false;
 }
 
 }  // namespace qxw32_tool

@@ -4,21 +4,31 @@
 
 #include <qxw32.h>
 
+#include "options.h"
+#include "report.h"
 #include "subcommand.h"
 #include "table.h"
 
 namespace qxw32_tool {
+
+void PrintVersion(std::FILE* out) {
+  const unsigned char* version = _QX_GetAPIVersion();
+  std::fprintf(out, "qxw32 %u.%u.%u\nLicense: MIT. This is free software: you are free to change and redistribute it.\n",
+               version[0], version[1], version[2]);
+}
+
 namespace {
 
 constexpr std::string_view kName = "version";
 
 int RunVersion(std::span<char* const> args) {
-  if (!ExpectNoArguments(kName, args)) return kExitUsage;
+  Options options(kName, "[OPTION]...", "Prints the library's version, its flag byte and its build date.");
+  if (std::optional<int> exit = options.Parse(args)) return *exit;
   const unsigned char* version = _QX_GetAPIVersion();
   const char* date = _QX_GetAPIDate();
   const char* time = _QX_GetAPITime();
   if (version == nullptr || date == nullptr || time == nullptr) {
-    std::fprintf(stderr, "qxw32 version: the library gave no version or build stamp\n");
+    Error("the library gave no version or build stamp");
     return kExitFailure;
   }
   char number[16];
