@@ -10,6 +10,14 @@
 #include <cstdlib>
 #include <new>
 
+// Valgrind's client requests are a header of macros that cost nothing outside valgrind.
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#define QXW32_HAVE_VALGRIND_H 1
+#else
+#define QXW32_HAVE_VALGRIND_H 0
+#endif
+
 namespace qxw32::host {
 
 uint32_t ProcessId() { return static_cast<uint32_t>(getpid()); }
@@ -178,5 +186,13 @@ void SetDebugSink(DebugSink sink, void* context) {
 }
 
 const char* GetEnvironment(const char* name) { return std::getenv(name); }
+
+bool RunningUnderMemoryChecker() {
+#if QXW32_HAVE_VALGRIND_H
+  return RUNNING_ON_VALGRIND != 0;
+#else
+  return false;
+#endif
+}
 
 }  // namespace qxw32::host

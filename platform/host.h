@@ -68,4 +68,8 @@ void SetDebugSink(DebugSink sink, void* context);
 
 const char* GetEnvironment(const char* name);
 
+// True when the process runs under valgrind, whose memory checker knows where each heap block
+// ends and reports reads past it that the host itself would allow.
+bool RunningUnderMemoryChecker();
+
 }  // namespace qxw32::host
