@@ -53,7 +53,7 @@ test-threads: deps
 	CC=clang CXX=clang++ cmake -S . -B build-threads -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQXW32_SANITIZE_THREAD=ON -DQXW32_BUILD_TESTS=OFF -DQXW32_BUILD_TOOLS=OFF -DQXW32_BUILD_STRESS=ON
 	cmake --build build-threads --target qxw32_threads_stress
-	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build-threads/tests/qxw32_threads_stress $(STRESS_SECONDS)
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build-threads/tests/threads/qxw32_threads_stress $(STRESS_SECONDS)
 
 # Each fuzz target runs for FUZZ_SECONDS (default 60) from an empty corpus (the library target
 # from seeds). A new target is <name>_fuzzer.cpp, its name in fuzz/CMakeLists.txt and here.
