@@ -20,9 +20,32 @@
 
 namespace qxw32::host {
 
-uint32_t ProcessId() { return static_cast<uint32_t>(getpid()); }
+namespace {
+// Both ids are system calls, and opens and closes ask for them while they hold the lock; they
+// are kept once asked. A forked child is a new process whose one thread has a new id.
+std::atomic<uint32_t> known_process_id{0};
+thread_local uint32_t known_thread_id = 0;
 
-uint32_t ThreadId() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
+void ForgetIdsInChild() {
+  known_process_id.store(0, std::memory_order_relaxed);
+  known_thread_id = 0;
+}
+const bool forget_ids_in_child = pthread_atfork(nullptr, nullptr, ForgetIdsInChild) == 0;
+}  // namespace
+
+uint32_t ProcessId() {
+  uint32_t id = known_process_id.load(std::memory_order_relaxed);
+  if (id == 0) {
+    id = static_cast<uint32_t>(getpid());
+    known_process_id.store(id, std::memory_order_relaxed);
+  }
+  return id;
+}
+
+uint32_t ThreadId() {
+  if (known_thread_id == 0) known_thread_id = static_cast<uint32_t>(syscall(SYS_gettid));
+  return known_thread_id;
+}
 
 uint32_t TickCount() {
   timespec now{};
@@ -43,7 +66,8 @@ void Relax() {
 #endif
 }
 
-constexpr int kSpins = 256;
+constexpr int kSpins = 64;
+constexpr int kMaxPause = 64;
 }  // namespace
 
 void GlobalLock::lock() {
@@ -52,7 +76,9 @@ void GlobalLock::lock() {
     ++depth_;
     return;
   }
-  for (int spin = 0; spin < kSpins; ++spin) {
+  // Waiters that all try the moment the lock comes free only pass its cache line around; each
+  // waits longer after every miss.
+  for (int spin = 0, pause = 1; spin < kSpins; ++spin) {
     uint32_t expected = 0;
     if (state_.load(std::memory_order_relaxed) == 0 &&
         state_.compare_exchange_weak(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) {
@@ -60,7 +86,8 @@ void GlobalLock::lock() {
       depth_ = 1;
       return;
     }
-    Relax();
+    for (int i = 0; i < pause; ++i) Relax();
+    if (pause < kMaxPause) pause *= 2;
   }
   // Marked as having sleepers whenever a waiter sleeps, so that the holder wakes one.
   while (state_.exchange(2, std::memory_order_acquire) != 0) state_.wait(2, std::memory_order_relaxed);
