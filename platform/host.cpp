@@ -1,5 +1,6 @@
 #include "platform/host.h"
 
+#include <linux/futex.h>
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -66,6 +67,16 @@ void Relax() {
 #endif
 }
 
+// The futex calls themselves: std::atomic's wait and notify would do, but their inline
+// templates would add symbols to the library's exports.
+void Sleep(std::atomic<uint32_t>* word, uint32_t while_value) {
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAIT_PRIVATE, while_value, nullptr, nullptr, 0);
+}
+
+void WakeOne(std::atomic<uint32_t>* word) {
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
 constexpr int kSpins = 64;
 constexpr int kMaxPause = 64;
 }  // namespace
@@ -90,7 +101,7 @@ void GlobalLock::lock() {
     if (pause < kMaxPause) pause *= 2;
   }
   // Marked as having sleepers whenever a waiter sleeps, so that the holder wakes one.
-  while (state_.exchange(2, std::memory_order_acquire) != 0) state_.wait(2, std::memory_order_relaxed);
+  while (state_.exchange(2, std::memory_order_acquire) != 0) Sleep(&state_, 2);
   owner_.store(self, std::memory_order_relaxed);
   depth_ = 1;
 }
@@ -98,7 +109,7 @@ void GlobalLock::lock() {
 void GlobalLock::unlock() {
   if (--depth_ != 0) return;
   owner_.store(0, std::memory_order_relaxed);
-  if (state_.exchange(0, std::memory_order_release) == 2) state_.notify_one();
+  if (state_.exchange(0, std::memory_order_release) == 2) WakeOne(&state_);
 }
 
 GlobalLock& GlobalMutex() {
