@@ -2,6 +2,7 @@
 // collation and under chosen settings, and checks what must hold whatever the text: a compare
 // is antisymmetric and 0 on equal text, and where a key is the compared units themselves (the
 // character method) or one plain level of weights, keys order as the compare does.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +28,17 @@ std::vector<HLOCALE>& Locales() {
     std::vector<HLOCALE> opened = {QXN_GetSysLocale(), QXW_GetSysLocale(), QXM_GetSysLocale()};
     for (const std::string& name : qxw32_fuzz::ShippedRecordNames(kBases)) {
       HLOCALE h = nullptr;
-      if (QX_OpenLocale(&h, QXC_ALL, name.c_str()) != QXERR_OK) std::abort();
-      opened.push_back(h);
+      int32_t status = QX_OpenLocale(&h, QXC_ALL, name.c_str());
+      if (status == QXERR_OK) {
+        opened.push_back(h);
+        continue;
+      }
+      // A record whose collation is an extension module opens only where the module is built.
+      bool base = std::find(kBases.begin(), kBases.end(), name) != kBases.end();
+      if (base || name.find("@icu") == std::string::npos) {
+        std::fprintf(stderr, "cannot open the shipped locale %s: 0x%X\n", name.c_str(), static_cast<unsigned>(status));
+        std::abort();
+      }
     }
     return opened;
   }();
