@@ -2,7 +2,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
 
 PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            libicu-dev locales python3 mscompress clang libclang-rt-14-dev zlib1g-dev valgrind
+            libicu-dev locales tzdata python3 mscompress clang libclang-rt-14-dev zlib1g-dev valgrind
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 TOOL := build/tools/qxw32
 
@@ -16,7 +16,8 @@ run: deps
 	$(TOOL) ldids
 	QX_REGISTRY=build/data/registry.reg $(TOOL) collations --locale en_US.WIN1252 \
 	  --locale de_DE.WIN1252 --locale sv_SE.WIN1252 --locale da_DK.WIN1252 --locale es_ES.DOS850 \
-	  --code-page WIN1252 --code-page DOS850 --code-page DOS437 data/sample_words.txt
+	  --locale cs_CS.WIN1250 --locale pl_PL.DOS852 \
+	  --code-page WIN1252 --code-page DOS850 --code-page WIN1250 --code-page DOS852 data/sample_words.txt
 
 test: deps
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQXW32_SANITIZE=ON
@@ -58,7 +59,7 @@ test-threads: deps
 # Each fuzz target runs for FUZZ_SECONDS (default 60) from an empty corpus (the library target
 # from seeds). A new target is <name>_fuzzer.cpp, its name in fuzz/CMakeLists.txt and here.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := library registry szdd conversion collate text names localedef
+FUZZ_TARGETS := library registry szdd number zone conversion collate text names localedef
 .PHONY: fuzz
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -6,7 +6,9 @@
 #include "ctype/messages_category.h"
 #include "locale/locale.h"
 #include "locale/locale_item.h"
+#include "numeric/conventions_items.h"
 #include "qxw32/locale.h"
+#include "time/time_items.h"
 
 using namespace qxw32;
 
@@ -43,6 +45,11 @@ int32_t LibraryNameItem(const CLocale& locale, uint16_t, void* destination) {
 }
 
 constexpr LocaleItemRange kItemRanges[] = {
+    {kFirstTimeItem, kLastTimeItem, TimeItem<Variant::kNarrow>, TimeItem<Variant::kWide>, TimeItem<Variant::kMulti>},
+    {kFirstNumericItem, kLastNumericItem, ConventionsItem<Variant::kNarrow>, ConventionsItem<Variant::kWide>,
+     ConventionsItem<Variant::kMulti>},
+    {kFirstMonetaryItem, kLastMonetaryItem, ConventionsItem<Variant::kNarrow>, ConventionsItem<Variant::kWide>,
+     ConventionsItem<Variant::kMulti>},
     {kYesCharactersItem, kMessageNameItem, MessagesItem<Variant::kNarrow>, MessagesItem<Variant::kWide>,
      MessagesItem<Variant::kMulti>},
     {kLibraryNameItem, kLibraryNameItem, LibraryNameItem, LibraryNameItem, LibraryNameItem},
