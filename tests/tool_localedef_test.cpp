@@ -1,5 +1,7 @@
 // The qxw32 tool's localedef and collations subcommands, run as separate processes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -93,6 +95,36 @@ TEST_F(ToolLocaledef, ErrorsNameTheirLineAndWriteNoLibrary) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find(source + ":2:"), std::string::npos) << run.err;
   EXPECT_FALSE(std::ifstream(library).good());
+  EXPECT_FALSE(std::ifstream(library + ".partial").good());
+}
+
+// The rename that puts a library in place would replace whatever is there: a device, a FIFO or
+// a link is refused and left as it was, and no partial file stays behind.
+TEST_F(ToolLocaledef, RefusesAnOutputThatIsNotARegularFile) {
+  std::string fifo = dir_.File("fifo"), directory = dir_.File("directory"), link = dir_.File("link");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
+  ASSERT_EQ(symlink("/dev/null", link.c_str()), 0);
+  const struct {
+    const std::string& path;
+    mode_t type;
+  } kCases[] = {{fifo, S_IFIFO}, {directory, S_IFDIR}, {link, S_IFLNK}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path);
+    ToolRun run = Run("localedef", {"-i", "POSIX", "-f", "ANSI_X3.4-1968", "--name", "xx_XX.TEST", "--quiet", c.path});
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
+    struct stat info {};
+    ASSERT_EQ(lstat(c.path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & S_IFMT, c.type);
+    EXPECT_NE(lstat((c.path + ".partial").c_str(), &info), 0);
+  }
+  // A regular file is replaced, and a stale partial file of an earlier run goes.
+  std::string library = Write("plain.qxl", "old");
+  Write("plain.qxl.partial", "stale");
+  ToolRun run = Run("localedef", {"-i", "POSIX", "-f", "ANSI_X3.4-1968", "--name", "xx_XX.TEST", "--quiet", library});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Run("library", {library}).status, 0);
   EXPECT_FALSE(std::ifstream(library + ".partial").good());
 }
 
