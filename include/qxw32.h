@@ -21,6 +21,7 @@
 #include "qxw32/soundex.h"
 #include "qxw32/numeric.h"
 #include "qxw32/bcd.h"
+#include "qxw32/time.h"
 #include "qxw32/print.h"
 
 #endif /* QXW32_H */
