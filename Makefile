@@ -18,6 +18,11 @@ run: deps
 	  --locale de_DE.WIN1252 --locale sv_SE.WIN1252 --locale da_DK.WIN1252 --locale es_ES.DOS850 \
 	  --locale cs_CS.WIN1250 --locale pl_PL.DOS852 \
 	  --code-page WIN1252 --code-page DOS850 --code-page WIN1250 --code-page DOS852 data/sample_words.txt
+	for locale in en_US.WIN1252 de_DE.WIN1252 fr_FR.WIN1252 sv_SE.WIN1252 es_ES.DOS850 cs_CS.WIN1250 \
+	    pl_PL.DOS852 ja_JP.WIN932 de_DE.Unicode; do \
+	  QX_REGISTRY=build/data/registry.reg $(TOOL) printf --locale $$locale --encoding UTF-8 -- \
+	    "%-14s %'18M  %'18I  %'16.2f\n" $$locale -1234567.891 1234567.891 1234567.891 || exit 1; \
+	done
 
 test: deps
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQXW32_SANITIZE=ON
