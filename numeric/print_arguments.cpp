@@ -70,22 +70,6 @@ bool PlanNumbered(const PlannedSpec* specs, int count, ArgumentPlan* plan) {
 }  // namespace
 
 template <Variant V>
-ArgumentKind ValueKind(const PrintSpec& spec) {
-  uint16_t c = spec.conversion;
-  if (IsIntegerConversion(c)) return spec.size == PrintSize::kLong ? ArgumentKind::kLong : ArgumentKind::kInt;
-  if (IsFloatingConversion(c)) {
-    if (spec.bcd) return ArgumentKind::kBCD;
-    return spec.size == PrintSize::kLongDouble ? ArgumentKind::kLongDouble : ArgumentKind::kDouble;
-  }
-  switch (c) {
-    case 's': return V == Variant::kWide ? ArgumentKind::kWideText : ArgumentKind::kText;
-    case 'p': return ArgumentKind::kPointer;
-    case 'n': return spec.size == PrintSize::kShort ? ArgumentKind::kShortCount : ArgumentKind::kCount;
-    default: return ArgumentKind::kNone;
-  }
-}
-
-template <Variant V>
 void PlanArguments(const CLocale* locale, const UnitOf<V>* format, ArgumentPlan* plan) {
   using T = StringTraits<V>;
   plan->numbered = false;
@@ -137,35 +121,6 @@ void ReadPlannedArguments(va_list* args, const ArgumentPlan& plan, PrintArgument
   for (size_t i = 0; i < plan.caller_count; ++i) source.Next(plan.caller_kinds[i], &list[i]);
 }
 
-// Every pointer is read as the type the caller passes, so that no va_arg reads another type.
-bool ArgumentSource::Next(ArgumentKind kind, PrintArgument* out) {
-  if (args_ == nullptr) {
-    if (next_ >= plan_->consumed_count) return false;
-    const PrintArgument& argument = list_[plan_->consumed[next_++]];
-    if (argument.kind != kind) return false;
-    *out = argument;
-    return true;
-  }
-  out->kind = kind;
-  switch (kind) {
-    case ArgumentKind::kNone: break;
-    case ArgumentKind::kInt: out->integer = va_arg(*args_, int); break;
-    case ArgumentKind::kLong: out->integer = static_cast<int32_t>(va_arg(*args_, long)); break;
-    case ArgumentKind::kDouble: out->real = va_arg(*args_, double); break;
-    case ArgumentKind::kLongDouble: out->extended = va_arg(*args_, long double); break;
-    case ArgumentKind::kBCD: out->address = va_arg(*args_, const QXBCD*); break;
-    case ArgumentKind::kText: out->address = va_arg(*args_, const char*); break;
-    case ArgumentKind::kWideText: out->address = va_arg(*args_, const char16_t*); break;
-    case ArgumentKind::kPointer: out->address = va_arg(*args_, const void*); break;
-    case ArgumentKind::kShortCount: out->address = va_arg(*args_, int16_t*); break;
-    case ArgumentKind::kCount: out->address = va_arg(*args_, int32_t*); break;
-  }
-  return true;
-}
-
-template ArgumentKind ValueKind<Variant::kNarrow>(const PrintSpec&);
-template ArgumentKind ValueKind<Variant::kWide>(const PrintSpec&);
-template ArgumentKind ValueKind<Variant::kMulti>(const PrintSpec&);
 template void PlanArguments<Variant::kNarrow>(const CLocale*, const char*, ArgumentPlan*);
 template void PlanArguments<Variant::kWide>(const CLocale*, const char16_t*, ArgumentPlan*);
 template void PlanArguments<Variant::kMulti>(const CLocale*, const char*, ArgumentPlan*);

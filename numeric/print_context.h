@@ -14,32 +14,48 @@
 
 namespace qxw32 {
 
+// The separators and groupings are read when a conversion first needs them: most formats
+// need none.
 template <Variant V>
-struct PrintContext {
-  PrintContext(const CLocale* l, PrintSink<V>& s)
-      : locale(l), sink(s), conventions(ConventionsOf<V>(l)) {
-    decimal_point = FirstCharCode<V>(l, conventions.numeric.decimal_point);
-    if (decimal_point == 0) decimal_point = '.';
-    numeric_grouping = {conventions.numeric.grouping, strnlen(conventions.numeric.grouping, kGroupingSize),
-                        FirstCharCode<V>(l, conventions.numeric.thousands_separator)};
-    monetary_grouping = {conventions.monetary.monetary_grouping,
-                         strnlen(conventions.monetary.monetary_grouping, kGroupingSize),
-                         FirstCharCode<V>(l, conventions.monetary.monetary_thousands_separator)};
+class PrintContext {
+ public:
+  PrintContext(const CLocale* l, PrintSink<V>& s) : locale(l), sink(s), conventions(ConventionsOf<V>(l)) {}
+
+  uint16_t DecimalPoint() {
+    if (decimal_point_ == 0) {
+      decimal_point_ = FirstCharCode<V>(locale, conventions.numeric.decimal_point);
+      if (decimal_point_ == 0) decimal_point_ = '.';
+    }
+    return decimal_point_;
+  }
+  const Grouping* NumericGrouping() {
+    if (!numeric_grouping_ready_) {
+      numeric_grouping_ = {conventions.numeric.grouping, strnlen(conventions.numeric.grouping, kGroupingSize),
+                           FirstCharCode<V>(locale, conventions.numeric.thousands_separator)};
+      numeric_grouping_ready_ = true;
+    }
+    return &numeric_grouping_;
+  }
+  const Grouping* MonetaryGrouping() {
+    if (!monetary_grouping_ready_) {
+      monetary_grouping_ = {conventions.monetary.monetary_grouping,
+                            strnlen(conventions.monetary.monetary_grouping, kGroupingSize),
+                            FirstCharCode<V>(locale, conventions.monetary.monetary_thousands_separator)};
+      monetary_grouping_ready_ = true;
+    }
+    return &monetary_grouping_;
   }
 
-  const CLocale* locale;
+  const CLocale* const locale;
   PrintSink<V>& sink;
-  Conventions<V> conventions;
-  uint16_t decimal_point;
-  Grouping numeric_grouping;
-  Grouping monetary_grouping;
-};
+  const Conventions<V> conventions;
 
-// A specification whose "*" arguments have been taken: width and precision -1 when not given
-// or negative, the left precision its absolute value.
-struct ResolvedSpec {
-  PrintSpec spec;
-  uint16_t fill = ' ';  // the fill character of an amount's left precision
+ private:
+  uint16_t decimal_point_ = 0;
+  bool numeric_grouping_ready_ = false;
+  bool monetary_grouping_ready_ = false;
+  Grouping numeric_grouping_;
+  Grouping monetary_grouping_;
 };
 
 // The characters of a terminated locale text.
@@ -75,12 +91,12 @@ inline const char* SpecialText(const DecimalNumber& number) {
 
 // Integer conversions, "%c" among them.
 template <Variant V>
-void PrintInteger(PrintContext<V>& c, const ResolvedSpec& r, int32_t value);
+void PrintInteger(PrintContext<V>& c, const PrintSpec& spec, int32_t value);
 // "e", "E", "f", "g", "G"; false for a BCD argument that is no BCD number.
 template <Variant V>
-bool PrintFloating(PrintContext<V>& c, const ResolvedSpec& r, const PrintArgument& value);
+bool PrintFloating(PrintContext<V>& c, const PrintSpec& spec, const PrintArgument& value);
 // "M" and "I"; false as for PrintFloating.
 template <Variant V>
-bool PrintMoney(PrintContext<V>& c, const ResolvedSpec& r, const PrintArgument& value);
+bool PrintMoney(PrintContext<V>& c, const PrintSpec& spec, const PrintArgument& value);
 
 }  // namespace qxw32

@@ -89,12 +89,9 @@ void DecimalFromFloat(Float value, Notation notation, int precision, bool trim_z
   if (notation == Notation::kFixed) {
     std::to_chars_result r = std::to_chars(text, limit, value, std::chars_format::fixed, precision);
     const char* digits = out->negative ? text + 1 : text;
-    const char* point = static_cast<const char*>(std::memchr(digits, '.', static_cast<size_t>(r.ptr - digits)));
-    if (point == nullptr) {
-      SetFixed(out, digits, static_cast<size_t>(r.ptr - digits), r.ptr, 0);
-    } else {
-      SetFixed(out, digits, static_cast<size_t>(point - digits), point + 1, static_cast<size_t>(r.ptr - point - 1));
-    }
+    // Exactly precision digits follow the point, which is missing without them.
+    const char* point = precision == 0 ? r.ptr : r.ptr - precision - 1;
+    SetFixed(out, digits, static_cast<size_t>(point - digits), r.ptr - precision, static_cast<size_t>(precision));
     return;
   }
   // At most kMaxPrintPrecision + 1 digits, beside the storage that LayOutGeneral writes.

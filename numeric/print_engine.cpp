@@ -7,37 +7,27 @@
 namespace qxw32 {
 namespace {
 
-template <class Unit>
-bool AppendToString(const Unit* units, size_t n_units, void* state) {
-  Unit*& end = *static_cast<Unit**>(state);
-  std::memcpy(end, units, n_units * sizeof(Unit));
-  end += n_units;
-  *end = 0;
-  return true;
-}
-
-// Takes the "*" arguments of spec; false when one is missing.
-bool ResolveStars(ArgumentSource& args, const PrintSpec& spec, ResolvedSpec* r) {
-  r->spec = spec;
+// Puts the "*" arguments of spec in their places; false when one is missing.
+bool TakeStars(ArgumentSource& args, PrintSpec* spec) {
   PrintArgument a;
-  if (spec.width_star) {
+  if (spec->width_star) {
     if (!args.Next(ArgumentKind::kInt, &a)) return false;
     auto width = static_cast<int16_t>(a.integer);
-    r->spec.width = width < 0 ? -1 : width;  // a negative width gives no padding
+    spec->width = width < 0 ? -1 : width;  // a negative width gives no padding
   }
-  if (spec.left_precision_star) {
+  if (spec->left_precision_star) {
     if (!args.Next(ArgumentKind::kInt, &a)) return false;
     auto left = static_cast<int16_t>(a.integer);
-    r->spec.left_precision = left == INT16_MIN ? kMaxPrintField : static_cast<int16_t>(left < 0 ? -left : left);
+    spec->left_precision = left == INT16_MIN ? kMaxPrintField : static_cast<int16_t>(left < 0 ? -left : left);
   }
-  if (spec.fill_star) {
+  if (spec->fill_star) {
     if (!args.Next(ArgumentKind::kInt, &a)) return false;
-    r->fill = static_cast<uint16_t>(a.integer);
+    spec->fill = static_cast<uint16_t>(a.integer);
   }
-  if (spec.precision_star) {
+  if (spec->precision_star) {
     if (!args.Next(ArgumentKind::kInt, &a)) return false;
     auto precision = static_cast<int16_t>(a.integer);
-    r->spec.precision = precision < 0 ? -1 : precision;
+    spec->precision = precision < 0 ? -1 : precision;
   }
   return true;
 }
@@ -51,7 +41,9 @@ class Printer {
   Printer(const CLocale* locale, PrintSink<V>& sink, ArgumentSource& args)
       : locale_(locale), sink_(sink), args_(args), context_(locale, sink) {}
 
-  void Run(const Unit* format) {
+  // Inline where the sink is made, so that its fields stay in registers rather than being
+  // stored and loaded back at once.
+  [[gnu::always_inline]] void Run(const Unit* format) {
     const Unit* p = format;
     for (;;) {
       p = CopyLiteral(p);
@@ -75,11 +67,7 @@ class Printer {
  private:
   // Copies the format up to its next "%" or its end, which it answers.
   const Unit* CopyLiteral(const Unit* p) {
-    if constexpr (V == Variant::kNarrow) {
-      size_t n = std::strcspn(p, "%");
-      sink_.PutUnits(p, n);
-      return p + n;
-    } else if constexpr (V == Variant::kWide) {
+    if constexpr (V != Variant::kMulti) {
       const Unit* q = p;
       while (*q != 0 && *q != '%') ++q;
       sink_.PutUnits(p, static_cast<size_t>(q - p));
@@ -96,24 +84,26 @@ class Printer {
 
   // Takes the arguments of spec and prints them; false, with nothing printed, when an argument
   // is missing or a BCD record is no number.
-  bool Convert(const PrintSpec& spec) {
-    ResolvedSpec r;
-    if (!ResolveStars(args_, spec, &r)) return false;
+  bool Convert(PrintSpec& spec) {
+    if ((spec.width_star || spec.left_precision_star || spec.fill_star || spec.precision_star) &&
+        !TakeStars(args_, &spec)) {
+      return false;
+    }
     PrintArgument value;
     ArgumentKind kind = ValueKind<V>(spec);
     if (kind != ArgumentKind::kNone && !args_.Next(kind, &value)) return false;
     const uint16_t conversion = spec.conversion;
     if (IsIntegerConversion(conversion)) {
-      PrintInteger<V>(context_, r, value.integer);
+      PrintInteger<V>(context_, spec, value.integer);
       return true;
     }
     switch (conversion) {
-      case 'M': case 'I': return PrintMoney<V>(context_, r, value);
-      case 's': PrintText(r.spec, static_cast<const Unit*>(value.address)); return true;
-      case 'p': PrintPointer(r.spec, value.address); return true;
+      case 'M': case 'I': return PrintMoney<V>(context_, spec, value);
+      case 's': PrintText(spec, static_cast<const Unit*>(value.address)); return true;
+      case 'p': PrintPointer(spec, value.address); return true;
       case 'n': StoreCount(kind, value.address); return true;
       case '%': sink_.PutCode('%'); return true;
-      default: return PrintFloating<V>(context_, r, value);
+      default: return PrintFloating<V>(context_, spec, value);
     }
   }
 
@@ -121,6 +111,10 @@ class Printer {
     static constexpr Unit kNullText[] = {'0', 0};
     if (text == nullptr) text = kNullText;
     size_t limit = spec.precision >= 0 ? static_cast<size_t>(spec.precision) : SIZE_MAX;
+    if (spec.width <= 0) {
+      sink_.PutText(text, limit);
+      return;
+    }
     Field<V> field;
     field.Text(text, CharCount<V>(locale_, text, limit));
     field.Emit(locale_, sink_, spec.width, spec.left, false);
@@ -132,9 +126,7 @@ class Printer {
     char digits[kDigits];
     auto value = reinterpret_cast<uintptr_t>(address);
     for (size_t i = kDigits; i-- != 0; value >>= 4) digits[i] = "0123456789ABCDEF"[value & 0xF];
-    Field<V> field;
-    field.Ascii(digits, kDigits);
-    field.Emit(locale_, sink_, spec.width, spec.left, false);
+    EmitField<V>(locale_, sink_, spec.width, spec.left, false, [&](auto& field) { field.Ascii(digits, kDigits); });
   }
 
   void StoreCount(ArgumentKind kind, const void* address) {
@@ -152,17 +144,14 @@ class Printer {
   PrintContext<V> context_;
 };
 
-// Whether a "$" may stand in format, so that the pre-scan is needed.
+// Whether a "$" may stand in format, so that the pre-scan is needed. Formats are short: a loop
+// here costs less than a call.
 template <class Unit>
 bool MayNumber(const Unit* format) {
-  if constexpr (sizeof(Unit) == 1) {
-    return std::strchr(format, '$') != nullptr;
-  } else {
-    for (; *format != 0; ++format) {
-      if (*format == '$') return true;
-    }
-    return false;
+  for (; *format != 0; ++format) {
+    if (*format == '$') return true;
   }
+  return false;
 }
 
 }  // namespace
@@ -170,41 +159,43 @@ bool MayNumber(const Unit* format) {
 template <Variant V>
 PrintCounts PrintToString(const CLocale* locale, UnitOf<V>* destination, size_t size, const UnitOf<V>* format,
                           ArgumentSource& args) {
-  using Unit = UnitOf<V>;
   if (destination == nullptr) size = 0;
-  if (size != 0) *destination = 0;
-  Unit* end = destination;
-  size_t limit = size == kUnboundedDestination ? SIZE_MAX : size == 0 ? 0 : size - 1;
-  PrintSink<V> sink(locale, {AppendToString<Unit>, &end}, limit);
+  size_t room = size == kUnboundedDestination ? SIZE_MAX : size == 0 ? 0 : size - 1;
+  PrintSink<V> sink(locale, destination, room);
   Printer<V>(locale, sink, args).Run(format);
-  sink.Flush();
-  return {sink.chars(), sink.units(), sink.failed()};
+  if (size != 0) *sink.end() = 0;
+  return {sink.chars(), sink.units()};
+}
+
+// When the format numbers its arguments: prints it with them and answers true. Apart, so that
+// the plan and the list take no stack in the common calls.
+template <Variant V>
+[[gnu::noinline]] bool PrintNumbered(const CLocale* locale, UnitOf<V>* destination, size_t size,
+                                     const UnitOf<V>* format, va_list* args, PrintCounts* counts) {
+  ArgumentPlan plan;
+  PlanArguments<V>(locale, format, &plan);
+  if (!plan.numbered) return false;
+  PrintArgument list[kNumberedSlots];
+  ReadPlannedArguments(args, plan, list);
+  ArgumentSource source(list, &plan);
+  *counts = PrintToString<V>(locale, destination, size, format, source);
+  return true;
 }
 
 template <Variant V>
 PrintCounts PrintToString(const CLocale* locale, UnitOf<V>* destination, size_t size, const UnitOf<V>* format,
-                          va_list args) {
-  va_list copy;
-  va_copy(copy, args);
+                          va_list* args) {
   PrintCounts counts;
-  ArgumentPlan plan;
-  if (MayNumber(format)) PlanArguments<V>(locale, format, &plan);
-  if (plan.numbered) {
-    PrintArgument list[kNumberedSlots];
-    ReadPlannedArguments(&copy, plan, list);
-    ArgumentSource source(list, &plan);
-    counts = PrintToString<V>(locale, destination, size, format, source);
-  } else {
-    ArgumentSource source(&copy);
+  if (!MayNumber(format) || !PrintNumbered<V>(locale, destination, size, format, args, &counts)) {
+    ArgumentSource source(args);
     counts = PrintToString<V>(locale, destination, size, format, source);
   }
-  va_end(copy);
   return counts;
 }
 
 #define QXW32_PRINT_ENGINE(V)                                                                                    \
   template PrintCounts PrintToString<V>(const CLocale*, UnitOf<V>*, size_t, const UnitOf<V>*, ArgumentSource&); \
-  template PrintCounts PrintToString<V>(const CLocale*, UnitOf<V>*, size_t, const UnitOf<V>*, va_list);
+  template PrintCounts PrintToString<V>(const CLocale*, UnitOf<V>*, size_t, const UnitOf<V>*, va_list*);
 QXW32_PRINT_ENGINE(Variant::kNarrow)
 QXW32_PRINT_ENGINE(Variant::kWide)
 QXW32_PRINT_ENGINE(Variant::kMulti)

@@ -17,7 +17,6 @@ namespace qxw32 {
 struct PrintCounts {
   uint64_t chars = 0;  // characters: what %n stores and the specified entry points answer
   uint64_t units = 0;  // units (bytes for Multibyte): what a buffer must hold, terminator aside
-  bool failed = false;  // the output function failed
 };
 
 // No limit on the destination: the caller provides room for the whole text.
@@ -31,9 +30,10 @@ template <Variant V>
 PrintCounts PrintToString(const CLocale* locale, UnitOf<V>* destination, size_t size, const UnitOf<V>* format,
                           ArgumentSource& args);
 
-// The same with the arguments of args, read by the pre-scan's plan when the format numbers them.
+// The same with the arguments of args, read by the pre-scan's plan when the format numbers them;
+// args is left where the printing took it.
 template <Variant V>
 PrintCounts PrintToString(const CLocale* locale, UnitOf<V>* destination, size_t size, const UnitOf<V>* format,
-                          va_list args);
+                          va_list* args);
 
 }  // namespace qxw32

@@ -28,11 +28,10 @@ const char* PatternOf(const QXMonetaryBytes& m, bool negative, bool parentheses)
 }  // namespace
 
 template <Variant V>
-bool PrintMoney(PrintContext<V>& c, const ResolvedSpec& r, const PrintArgument& value) {
+bool PrintMoney(PrintContext<V>& c, const PrintSpec& spec, const PrintArgument& value) {
   using Unit = UnitOf<V>;
   static constexpr Unit kEmpty[] = {0};
   static constexpr Unit kMinus[] = {'-', 0};
-  const PrintSpec& spec = r.spec;
   const auto& monetary = c.conventions.monetary;
   const bool international = spec.conversion == 'I';
   const QXMonetaryBytes bytes = {monetary.international_fraction_digits, monetary.fraction_digits,
@@ -45,10 +44,9 @@ bool PrintMoney(PrintContext<V>& c, const ResolvedSpec& r, const PrintArgument& 
                                                                      : bytes.fractionDigits);
   DecimalNumber number;
   if (!DecimalOf(value, Notation::kFixed, precision, false, &number)) return false;
-  Field<V> field;
   if (number.special != Special::kNone) {
-    field.Ascii(SpecialText(number), 4);
-    field.Emit(c.locale, c.sink, spec.width, spec.left, false);
+    EmitField<V>(c.locale, c.sink, spec.width, spec.left, false,
+                 [&](auto& field) { field.Ascii(SpecialText(number), 4); });
     return true;
   }
 
@@ -67,38 +65,39 @@ bool PrintMoney(PrintContext<V>& c, const ResolvedSpec& r, const PrintArgument& 
   const Unit* sign = number.negative ? (*monetary.negative_sign != 0 ? monetary.negative_sign : kMinus)
                                      : monetary.positive_sign;
   uint16_t point = FirstCharCode<V>(c.locale, monetary.monetary_decimal_point);
-  if (point == 0) point = c.decimal_point;
-  const Grouping* grouping = spec.group ? &c.monetary_grouping : nullptr;
+  if (point == 0) point = c.DecimalPoint();
+  const Grouping* grouping = spec.group ? c.MonetaryGrouping() : nullptr;
 
   const char* pattern = international ? "$ -v" : PatternOf(bytes, number.negative, spec.parentheses);
-  for (const char* p = pattern; *p != 0; ++p) {
-    switch (*p) {
-      case '$': field.Text(currency, currency_chars); break;
-      case '-': field.Text(sign, CharCount<V>(c.locale, sign)); break;
-      case 'v': {
-        size_t first_group;
-        size_t integer_chars = number.integer_count + Separators(grouping, number.integer_count, &first_group);
-        if (spec.left_precision > 0 && static_cast<size_t>(spec.left_precision) > integer_chars) {
-          field.Fill(spec.zero && spec.width >= 0 ? '0' : r.fill, spec.left_precision - integer_chars);
+  EmitField<V>(c.locale, c.sink, spec.width, spec.left, false, [&](auto& field) {
+    for (const char* p = pattern; *p != 0; ++p) {
+      switch (*p) {
+        case '$': field.Text(currency, currency_chars); break;
+        case '-': field.Text(sign, CharCount<V>(c.locale, sign)); break;
+        case 'v': {
+          size_t first_group;
+          size_t integer_chars = number.integer_count + Separators(grouping, number.integer_count, &first_group);
+          if (spec.left_precision > 0 && static_cast<size_t>(spec.left_precision) > integer_chars) {
+            field.Fill(spec.zero && spec.width >= 0 ? '0' : spec.fill, spec.left_precision - integer_chars);
+          }
+          field.Digits(number.integer, number.integer_count, grouping);
+          if (number.fraction_count != 0 || spec.alternate) field.Code(point);
+          field.Digits(number.fraction, number.fraction_count, nullptr);
+          break;
         }
-        field.Digits(number.integer, number.integer_count, grouping);
-        if (number.fraction_count != 0 || spec.alternate) field.Code(point);
-        field.Digits(number.fraction, number.fraction_count, nullptr);
-        break;
+        case ' ':
+          // The blank separates the symbol; without one there is nothing to separate.
+          if (currency_chars != 0) field.Ascii(" ", 1);
+          break;
+        default: field.Ascii(p, 1); break;
       }
-      case ' ':
-        // The blank separates the symbol; without one there is nothing to separate.
-        if (currency_chars != 0) field.Ascii(" ", 1);
-        break;
-      default: field.Ascii(p, 1); break;
     }
-  }
-  field.Emit(c.locale, c.sink, spec.width, spec.left, false);
+  });
   return true;
 }
 
-template bool PrintMoney<Variant::kNarrow>(PrintContext<Variant::kNarrow>&, const ResolvedSpec&, const PrintArgument&);
-template bool PrintMoney<Variant::kWide>(PrintContext<Variant::kWide>&, const ResolvedSpec&, const PrintArgument&);
-template bool PrintMoney<Variant::kMulti>(PrintContext<Variant::kMulti>&, const ResolvedSpec&, const PrintArgument&);
+template bool PrintMoney<Variant::kNarrow>(PrintContext<Variant::kNarrow>&, const PrintSpec&, const PrintArgument&);
+template bool PrintMoney<Variant::kWide>(PrintContext<Variant::kWide>&, const PrintSpec&, const PrintArgument&);
+template bool PrintMoney<Variant::kMulti>(PrintContext<Variant::kMulti>&, const PrintSpec&, const PrintArgument&);
 
 }  // namespace qxw32

@@ -1,4 +1,6 @@
 // The integer and floating conversions.
+#include <cstring>
+
 #include "numeric/print_context.h"
 
 namespace qxw32 {
@@ -10,10 +12,20 @@ char* IntegerDigits(uint32_t magnitude, unsigned base, bool upper, char* end) {
   const char* letters = upper ? "0123456789ABCDEF" : "0123456789abcdef";
   char* p = end;
   if (base == 10) {
-    do {
-      *--p = static_cast<char>('0' + magnitude % 10);
-      magnitude /= 10;
-    } while (magnitude != 0);
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    for (; magnitude >= 100; magnitude /= 100) {
+      p -= 2;
+      std::memcpy(p, kPairs + 2 * (magnitude % 100), 2);
+    }
+    if (magnitude >= 10) {
+      p -= 2;
+      std::memcpy(p, kPairs + 2 * magnitude, 2);
+    } else {
+      *--p = static_cast<char>('0' + magnitude);
+    }
     return p;
   }
   unsigned shift = base == 16 ? 4 : 3;
@@ -24,8 +36,8 @@ char* IntegerDigits(uint32_t magnitude, unsigned base, bool upper, char* end) {
   return p;
 }
 
-template <Variant V>
-void AddSign(Field<V>& field, bool negative, const PrintSpec& spec) {
+template <class Field>
+void AddSign(Field& field, bool negative, const PrintSpec& spec) {
   if (negative) {
     field.Ascii("-", 1);
   } else if (spec.plus) {
@@ -38,14 +50,12 @@ void AddSign(Field<V>& field, bool negative, const PrintSpec& spec) {
 }  // namespace
 
 template <Variant V>
-void PrintInteger(PrintContext<V>& c, const ResolvedSpec& r, int32_t value) {
-  const PrintSpec& spec = r.spec;
+void PrintInteger(PrintContext<V>& c, const PrintSpec& spec, int32_t value) {
   const uint16_t conversion = spec.conversion;
   const bool full = spec.size == PrintSize::kLong;
-  Field<V> field;
   if (conversion == 'c') {
-    field.Code(V == Variant::kWide ? static_cast<uint16_t>(value) : static_cast<uint8_t>(value));
-    field.Emit(c.locale, c.sink, spec.width, spec.left, false);
+    const uint16_t code = V == Variant::kWide ? static_cast<uint16_t>(value) : static_cast<uint8_t>(value);
+    EmitField<V>(c.locale, c.sink, spec.width, spec.left, false, [&](auto& field) { field.Code(code); });
     return;
   }
   // Without "l" only the low 16 bits count.
@@ -64,22 +74,30 @@ void PrintInteger(PrintContext<V>& c, const ResolvedSpec& r, int32_t value) {
   char* end = digits + sizeof digits;
   char* first = magnitude == 0 && spec.precision == 0 ? end : IntegerDigits(magnitude, base, conversion == 'X', end);
   if (conversion == 'o' && spec.alternate && (first == end || *first != '0')) *--first = '0';
+  // The plain forms, most of them, need no field.
+  if (spec.width <= 0 && spec.precision < 0 && !spec.group && !spec.plus && !spec.space && !spec.alternate) {
+    if (negative) *--first = '-';
+    c.sink.PutAscii(first, static_cast<size_t>(end - first));
+    return;
+  }
+  const auto n = static_cast<size_t>(end - first);
+  const Grouping* grouping = spec.group ? c.NumericGrouping() : nullptr;
 
-  if (is_signed || conversion == 'u') AddSign(field, negative, spec);
-  if (base == 16 && spec.alternate && magnitude != 0) field.Ascii(conversion == 'X' ? "0X" : "0x", 2);
-  field.MarkZeroFill();
-  const Grouping* grouping = spec.group ? &c.numeric_grouping : nullptr;
-  auto n = static_cast<size_t>(end - first);
-  size_t first_group;
-  size_t length = n + Separators(grouping, n, &first_group);
-  if (spec.precision > 0 && static_cast<size_t>(spec.precision) > length) field.Fill('0', spec.precision - length);
-  field.Digits(first, n, grouping);
-  field.Emit(c.locale, c.sink, spec.width, spec.left, spec.zero && spec.precision < 0);
+  EmitField<V>(c.locale, c.sink, spec.width, spec.left, spec.zero && spec.precision < 0, [&](auto& field) {
+    if (is_signed || conversion == 'u') AddSign(field, negative, spec);
+    if (base == 16 && spec.alternate && magnitude != 0) field.Ascii(conversion == 'X' ? "0X" : "0x", 2);
+    field.MarkZeroFill();
+    if (spec.precision > 0) {
+      size_t first_group;
+      size_t length = n + Separators(grouping, n, &first_group);
+      if (static_cast<size_t>(spec.precision) > length) field.Fill('0', spec.precision - length);
+    }
+    field.Digits(first, n, grouping);
+  });
 }
 
 template <Variant V>
-bool PrintFloating(PrintContext<V>& c, const ResolvedSpec& r, const PrintArgument& value) {
-  const PrintSpec& spec = r.spec;
+bool PrintFloating(PrintContext<V>& c, const PrintSpec& spec, const PrintArgument& value) {
   const uint16_t conversion = spec.conversion;
   int precision = spec.precision < 0 ? 6 : spec.precision > kMaxPrintPrecision ? kMaxPrintPrecision : spec.precision;
   Notation notation = conversion == 'f'                       ? Notation::kFixed
@@ -87,38 +105,41 @@ bool PrintFloating(PrintContext<V>& c, const ResolvedSpec& r, const PrintArgumen
                                                                : Notation::kGeneral;
   DecimalNumber number;
   if (!DecimalOf(value, notation, precision, !spec.alternate, &number)) return false;
-  Field<V> field;
   if (number.special != Special::kNone) {
-    field.Ascii(SpecialText(number), 4);
-    field.Emit(c.locale, c.sink, spec.width, spec.left, false);
+    EmitField<V>(c.locale, c.sink, spec.width, spec.left, false,
+                 [&](auto& field) { field.Ascii(SpecialText(number), 4); });
     return true;
   }
-  AddSign(field, number.negative, spec);
-  field.MarkZeroFill();
-  field.Digits(number.integer, number.integer_count, spec.group ? &c.numeric_grouping : nullptr);
-  if (number.fraction_count != 0 || spec.alternate) field.Code(c.decimal_point);
-  field.Digits(number.fraction, number.fraction_count, nullptr);
-
+  // The exponent and its sign, at least two digits.
   char exponent[8];
+  char* exponent_end = exponent + sizeof exponent;
+  char* exponent_first = exponent_end;
   if (number.exponent_form) {
-    const UnitOf<V>* text = c.conventions.numeric.exponent_character;
-    bool lower = conversion == 'e' || conversion == 'g';
-    field.Text(text, CharCount<V>(c.locale, text),
-               CaseIndex(CtypeOf<V>(c.locale), lower ? CaseMapping::kLower : CaseMapping::kUpper));
     int e = number.exponent;
-    field.Ascii(e < 0 ? "-" : "+", 1);
-    char* end = exponent + sizeof exponent;
-    char* first = IntegerDigits(static_cast<uint32_t>(e < 0 ? -e : e), 10, false, end);
-    if (end - first < 2) *--first = '0';
-    field.Ascii(first, static_cast<size_t>(end - first));
+    exponent_first = IntegerDigits(static_cast<uint32_t>(e < 0 ? -e : e), 10, false, exponent_end);
+    if (exponent_end - exponent_first < 2) *--exponent_first = '0';
+    *--exponent_first = e < 0 ? '-' : '+';
   }
-  field.Emit(c.locale, c.sink, spec.width, spec.left, spec.zero);
+  EmitField<V>(c.locale, c.sink, spec.width, spec.left, spec.zero, [&](auto& field) {
+    AddSign(field, number.negative, spec);
+    field.MarkZeroFill();
+    field.Digits(number.integer, number.integer_count, spec.group ? c.NumericGrouping() : nullptr);
+    if (number.fraction_count != 0 || spec.alternate) field.Code(c.DecimalPoint());
+    field.Digits(number.fraction, number.fraction_count, nullptr);
+    if (number.exponent_form) {
+      const UnitOf<V>* text = c.conventions.numeric.exponent_character;
+      bool lower = conversion == 'e' || conversion == 'g';
+      field.Text(text, CharCount<V>(c.locale, text),
+                 CaseIndex(CtypeOf<V>(c.locale), lower ? CaseMapping::kLower : CaseMapping::kUpper));
+      field.Ascii(exponent_first, static_cast<size_t>(exponent_end - exponent_first));
+    }
+  });
   return true;
 }
 
 #define QXW32_PRINT_NUMBER(V)                                                      \
-  template void PrintInteger<V>(PrintContext<V>&, const ResolvedSpec&, int32_t); \
-  template bool PrintFloating<V>(PrintContext<V>&, const ResolvedSpec&, const PrintArgument&);
+  template void PrintInteger<V>(PrintContext<V>&, const PrintSpec&, int32_t); \
+  template bool PrintFloating<V>(PrintContext<V>&, const PrintSpec&, const PrintArgument&);
 QXW32_PRINT_NUMBER(Variant::kNarrow)
 QXW32_PRINT_NUMBER(Variant::kWide)
 QXW32_PRINT_NUMBER(Variant::kMulti)

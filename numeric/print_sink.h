@@ -1,9 +1,9 @@
-// Where the printer's text goes: a sink with an inline buffer of 80 bytes (160 16-bit units for
-// Wide), handed to an output function whenever it is full and at the end. The sink counts what
-// it is given, in characters and in units, whether or not it reaches the output: past the
-// sink's limit, in units, nothing more is passed on, so that a bounded destination receives
-// the longest prefix of whole characters that fits, and the counts still say how long the
-// whole text is.
+// Where the printer's text goes: straight into the destination, as {fmt}'s format_to_n and
+// SQLite's StrAccum write into a caller's buffer, so that nothing is staged, copied twice or
+// allocated. The sink counts everything it is given, in units and in characters, whether or not
+// it fits: once a character does not fit in the room left, nothing more is written, so that the
+// destination receives the longest prefix of whole characters that fits and the counts still
+// say how long the whole text is.
 #pragma once
 
 #include <cstddef>
@@ -15,37 +15,22 @@
 
 namespace qxw32 {
 
-// Takes n_units units after the previous ones; false when it failed.
-template <class Unit>
-struct PrintOutput {
-  bool (*write)(const Unit* units, size_t n_units, void* state);
-  void* state;
-};
-
 template <Variant V>
 class PrintSink {
  public:
   using Unit = UnitOf<V>;
-  static constexpr size_t kBufferUnits = V == Variant::kWide ? 160 : 80;
 
-  // limit: units the output may receive; SIZE_MAX for no limit.
-  PrintSink(const CLocale* locale, PrintOutput<Unit> output, size_t limit) : locale_(locale), output_(output), room_(limit) {}
+  // room: the units destination may receive (SIZE_MAX for no limit); it may be null when room
+  // is 0.
+  PrintSink(const CLocale* locale, Unit* destination, size_t room) : locale_(locale), next_(destination), room_(room) {}
 
   // n characters of one unit each: digits, signs and the other ASCII text of conversions.
-  void PutAscii(const char* text, size_t n) {
-    units_ += n;
-    chars_ += n;
-    size_t take = n < room_ ? n : room_;
-    room_ -= take;
-    while (take != 0) {
-      if (used_ == kBufferUnits) Flush();
-      size_t chunk = kBufferUnits - used_;
-      if (chunk > take) chunk = take;
-      for (size_t i = 0; i < chunk; ++i) buffer_[used_ + i] = static_cast<Unit>(static_cast<unsigned char>(text[i]));
-      used_ += chunk;
-      text += chunk;
-      take -= chunk;
-    }
+  void PutAscii(const char* text, size_t n) { Append(text, n); }
+
+  // Narrow and Wide: n units of text as they are.
+  void PutUnits(const Unit* text, size_t n) {
+    static_assert(V != Variant::kMulti, "Multibyte text goes character by character");
+    Append(text, n);
   }
 
   // One character by its code (Multibyte: lead byte * 256 + trail byte for a double-byte one).
@@ -53,39 +38,31 @@ class PrintSink {
     if constexpr (V == Variant::kMulti) {
       if (TextTraits<V>::IsDoubleByte(locale_, code)) {
         units_ += 2;
-        ++chars_;
+        ++pairs_;
         if (room_ < 2) {
-          room_ = 0;
+          room_ = 0;  // nothing after a character that did not fit
           return;
         }
         room_ -= 2;
-        if (kBufferUnits - used_ < 2) Flush();
-        buffer_[used_++] = static_cast<Unit>(code >> 8);
-        buffer_[used_++] = static_cast<Unit>(code & 0xFF);
+        *next_++ = static_cast<Unit>(code >> 8);
+        *next_++ = static_cast<Unit>(code & 0xFF);
         return;
       }
     }
     ++units_;
-    ++chars_;
     if (room_ == 0) return;
     --room_;
-    if (used_ == kBufferUnits) Flush();
-    buffer_[used_++] = static_cast<Unit>(code);
+    *next_++ = static_cast<Unit>(code);
   }
 
   void Fill(uint16_t code, size_t n) {
-    if (n == 0) return;
     if (code < 0x80) {
-      // Once nothing more reaches the output the padding is only counted.
-      if (room_ == 0) {
-        units_ += n;
-        chars_ += n;
-        return;
-      }
-      char run[32];
-      std::memset(run, code, sizeof run);
-      for (; n > sizeof run; n -= sizeof run) PutAscii(run, sizeof run);
-      PutAscii(run, n);
+      size_t take = n < room_ ? n : room_;
+      units_ += n;
+      room_ -= take;
+      Unit* out = next_;
+      next_ += take;
+      for (size_t i = 0; i < take; ++i) out[i] = static_cast<Unit>(code);
       return;
     }
     for (; n != 0; --n) PutCode(code);
@@ -103,6 +80,8 @@ class PrintSink {
         }
         text = next;
       }
+    } else if constexpr (V == Variant::kNarrow) {
+      PutUnits(text, strnlen(text, max_chars));
     } else {
       size_t n = 0;
       while (n < max_chars && text[n] != 0) ++n;
@@ -110,44 +89,51 @@ class PrintSink {
     }
   }
 
-  // Narrow and Wide: n units of text as they are.
-  void PutUnits(const Unit* text, size_t n) {
-    static_assert(V != Variant::kMulti, "Multibyte text goes character by character");
+  // Where the next unit would go: the place of the terminator.
+  Unit* end() const { return next_; }
+  uint64_t chars() const { return units_ - pairs_; }
+  uint64_t units() const { return units_; }
+
+ private:
+  // n characters of one unit each, widened to the unit.
+  template <class From>
+  void Append(const From* text, size_t n) {
     units_ += n;
-    chars_ += n;
     size_t take = n < room_ ? n : room_;
     room_ -= take;
-    while (take != 0) {
-      if (used_ == kBufferUnits) Flush();
-      size_t chunk = kBufferUnits - used_;
-      if (chunk > take) chunk = take;
-      std::memcpy(buffer_ + used_, text, chunk * sizeof(Unit));
-      used_ += chunk;
-      text += chunk;
-      take -= chunk;
+    Unit* out = next_;  // a local: writes through a char pointer could reach the members
+    next_ += take;
+    if constexpr (sizeof(From) == sizeof(Unit)) {
+      CopyUnits(out, text, take);
+    } else {
+      for (size_t i = 0; i < take; ++i) out[i] = static_cast<Unit>(static_cast<unsigned char>(text[i]));
     }
   }
 
-  // Hands the buffer to the output.
-  void Flush() {
-    if (used_ != 0 && !output_.write(buffer_, used_, output_.state)) failed_ = true;
-    used_ = 0;
+  // Most pieces are a few bytes, which fixed-size moves copy sooner than a call.
+  template <class From>
+  static void CopyUnits(Unit* out, const From* text, size_t n) {
+    const size_t bytes = n * sizeof(Unit);
+    auto* to = reinterpret_cast<char*>(out);
+    auto* from = reinterpret_cast<const char*>(text);
+    if (bytes > 16) {
+      std::memcpy(to, from, bytes);
+    } else if (bytes >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + bytes - 8, from + bytes - 8, 8);
+    } else if (bytes >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + bytes - 4, from + bytes - 4, 4);
+    } else {
+      for (size_t i = 0; i < bytes; ++i) to[i] = from[i];
+    }
   }
 
-  uint64_t chars() const { return chars_; }
-  uint64_t units() const { return units_; }
-  // Whether the output function failed on any flush.
-  bool failed() const { return failed_; }
-
- private:
   const CLocale* locale_;
-  PrintOutput<Unit> output_;
+  Unit* next_;
   size_t room_;
-  size_t used_ = 0;
   uint64_t units_ = 0;
-  uint64_t chars_ = 0;
-  bool failed_ = false;
-  Unit buffer_[kBufferUnits];
+  uint64_t pairs_ = 0;  // double-byte characters among the units, which count once
 };
 
 }  // namespace qxw32

@@ -48,6 +48,8 @@ struct PrintSpec {
   bool left_precision_star = false;
   bool fill_star = false;  // the fill character of amounts, after ":*"
   bool precision_star = false;
+  // The fill character of an amount's left precision: a space, or what "*" gives after ":*".
+  uint16_t fill = ' ';
   uint16_t conversion = 0;
   // The number of a "N$" that directly follows "%"; 0 when there is none.
   uint16_t number = 0;
@@ -61,17 +63,42 @@ struct ParsedSpec {
   const UnitOf<V>* end;
 };
 
-// Reads the specification after the "%" at percent. A "$" clears what was read before it (and
-// sets number when only digits stood between "%" and it).
-template <Variant V>
-ParsedSpec<V> ParseSpec(const CLocale* locale, const UnitOf<V>* percent, PrintSpec* spec);
-
 // The conversions that take an integer, a floating value (or BCD), and none.
 inline bool IsIntegerConversion(uint16_t c) {
   return c == 'd' || c == 'i' || c == 'u' || c == 'o' || c == 'x' || c == 'X' || c == 'c';
 }
 inline bool IsFloatingConversion(uint16_t c) {
   return c == 'e' || c == 'E' || c == 'f' || c == 'g' || c == 'G' || c == 'M' || c == 'I';
+}
+
+// Every conversion character, by ASCII code.
+inline constexpr auto kConversionCharacters = [] {
+  struct Table {
+    bool is[128] = {};
+  } table;
+  for (const char* c = "diuoxXcspneEfgGMI%"; *c != 0; ++c) table.is[static_cast<unsigned char>(*c)] = true;
+  return table;
+}();
+
+inline bool IsConversion(uint16_t c) { return c < 128 && kConversionCharacters.is[c]; }
+
+// The specification whose first character after "%" is at p, when that is not its conversion.
+template <Variant V>
+ParsedSpec<V> ParseFullSpec(const CLocale* locale, const UnitOf<V>* p, PrintSpec* spec);
+
+// Reads the specification after the "%" at percent into spec, which must be as a PrintSpec is
+// made. A "$" clears what was read before it (and sets number when only digits stood between
+// "%" and it).
+template <Variant V>
+ParsedSpec<V> ParseSpec(const CLocale* locale, const UnitOf<V>* percent, PrintSpec* spec) {
+  using T = StringTraits<V>;
+  const UnitOf<V>* p = T::Next(locale, percent);
+  // Most specifications are a conversion alone.
+  if (uint16_t c = T::Read(locale, p); IsConversion(c)) {
+    spec->conversion = c;
+    return {true, T::Next(locale, p)};
+  }
+  return ParseFullSpec<V>(locale, p, spec);
 }
 
 }  // namespace qxw32
