@@ -5,6 +5,8 @@
 
 #include <qxw32.h>
 
+#include "frame/status_names.h"
+
 namespace qxw32_tool {
 namespace {
 
@@ -47,7 +49,8 @@ void Inform(const char* format, ...) {
 std::string StatusText(int32_t status) {
   char number[16];
   std::snprintf(number, sizeof number, "0x%X", static_cast<unsigned>(status));
-  return std::string("status ") + number;
+  const char* name = qxw32::StatusName(status);
+  return name != nullptr ? std::string(name) + " (" + number + ")" : std::string("status ") + number;
 }
 
 bool Succeeded(int32_t status, const char* format, ...) {
