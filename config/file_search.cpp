@@ -1,6 +1,7 @@
 #include "config/file_search.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "config/config_strings.h"
 #include "platform/host_files.h"
@@ -76,8 +77,7 @@ int32_t SearchFile(const char* file_name, char* found) {
   char list[kSearchListSize + 1];
   ReadSearchList(list);
   if (TryList(list, ';', file_name, name_length, found)) return QXERR_OK;
-  static constexpr const char* kHostDirectories[] = {QXW32_DATA_DIR, QXW32_SYSTEM_DIR};
-  for (const char* host_directory : kHostDirectories) {
+  for (const char* host_directory : {host::DataDirectory(), host::SystemDirectory()}) {
     if (TryDirectory(host_directory, std::strlen(host_directory), file_name, name_length, found)) return QXERR_OK;
   }
   if (TryList(host::GetEnvironment("PATH"), ':', file_name, name_length, found)) return QXERR_OK;
