@@ -1,6 +1,7 @@
 // The qxw32 tool's localedef and collations subcommands, run as separate processes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -77,6 +78,41 @@ TEST_F(ToolLocaledef, UsageErrors) {
     SCOPED_TRACE(args.size());
     EXPECT_EQ(Run("localedef", args).status, 2);
   }
+}
+
+TEST_F(ToolLocaledef, FilesItCannotFindAreNamedInTheToolsForm) {
+  const std::string library = dir_.File("x.qxl");
+  ToolRun run = Run("localedef", {"-i", "xx_XX", "-f", "IBM850", "--name", "xx_XX.DOS850", library});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "qxw32: error: cannot find the locale source 'xx_XX'\nqxw32: error: 1 error(s); " + library +
+                         " not written\n");
+  const std::string manifest = dir_.File("absent.manifest");
+  run = Run("localedef", {"--manifest", manifest, library});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "qxw32: error: " + manifest + ": cannot read the manifest\n");
+}
+
+// Progress goes to a terminal only: `script` runs the tool on one.
+TEST_F(ToolLocaledef, ProgressShowsOnATerminalOnly) {
+  if (std::system("script --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) to make a terminal";
+  const std::string manifest = Write("two.manifest",
+                                     "xx_XX.ONE POSIX ANSI_X3.4-1968 narrow\nxx_XX.TWO POSIX ANSI_X3.4-1968 narrow\n");
+  const std::string library = dir_.File("two.qxl");
+  ToolRun plain = Run("localedef", {"--quiet", "--manifest", manifest, library});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.err, "");
+  auto on_terminal = [&](const std::string& options) {
+    const std::string command = Quoted(test_support::ToolPath()) + " localedef " + options + " --manifest " +
+                                Quoted(manifest) + " " + Quoted(library);
+    return test_support::RunCommand("script -qec " + Quoted(command) + " /dev/null", "", dir_.File(""));
+  };
+  const ToolRun shown = on_terminal("");
+  ASSERT_EQ(shown.status, 0) << shown.out;
+  EXPECT_NE(shown.out.find("qxw32: compiling locale 1 of 2: xx_XX.ONE"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("qxw32: compiling locale 2 of 2: xx_XX.TWO"), std::string::npos) << shown.out;
+  const ToolRun quiet = on_terminal("--quiet");
+  ASSERT_EQ(quiet.status, 0) << quiet.out;
+  EXPECT_EQ(quiet.out.find("compiling"), std::string::npos) << quiet.out;
 }
 
 #ifdef QXW32_BUILT_DATA_REGISTRY
