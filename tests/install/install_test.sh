@@ -8,12 +8,12 @@ set -euo pipefail
 
 usage() {
   echo "usage: $0 --build=DIR --libdir=DIR --bindir=DIR --includedir=DIR --datadir=DIR" \
-       "--source=DIR --cc=COMPILER [--tests=PROGRAM] [--tool=ON|OFF] [--locales=ON|OFF] [--generator=NAME]" \
+       "--source=DIR --exports=SCRIPT --cc=COMPILER [--tests=PROGRAM] [--tool=ON|OFF] [--locales=ON|OFF] [--generator=NAME]" \
        "[--config=NAME] [--cflags=FLAGS] [--ldflags=FLAGS]" >&2
   exit 2
 }
 
-build= libdir= bindir= includedir= datadir= source= cc= tests= tool=OFF locales=OFF generator= config= cflags= ldflags=
+build= libdir= bindir= includedir= datadir= source= exports= cc= tests= tool=OFF locales=OFF generator= config= cflags= ldflags=
 for option in "$@"; do
   value=${option#*=}
   case "$option" in
@@ -23,6 +23,7 @@ for option in "$@"; do
     --includedir=*) includedir=$value ;;
     --datadir=*) datadir=$value ;;
     --source=*) source=$value ;;
+    --exports=*) exports=$value ;;
     --cc=*) cc=$value ;;
     --tests=*) tests=$value ;;
     --tool=*) tool=$value ;;
@@ -34,7 +35,7 @@ for option in "$@"; do
     *) usage ;;
   esac
 done
-for required in "$build" "$libdir" "$bindir" "$includedir" "$datadir" "$source" "$cc"; do
+for required in "$build" "$libdir" "$bindir" "$includedir" "$datadir" "$source" "$exports" "$cc"; do
   [ -n "$required" ] || usage
 done
 for dir in "$libdir" "$bindir" "$includedir" "$datadir"; do
@@ -74,11 +75,15 @@ if grep -rqF "$stage/first" "$prefix/$libdir/pkgconfig" "$prefix/$libdir/cmake" 
 fi
 echo "ok: the installed files name no prefix"
 
-# The library exports its C interface and nothing else.
-strays=$(nm -D --defined-only "$prefix/$libdir/libqxw32.so" | awk '{ print $NF }' |
-         grep -Ev '^(_{0,3}QX[NWM]?_[A-Za-z0-9_]+|WEP)$' || true)
-[ -z "$strays" ] || fail "the library exports names outside its interface:" $strays
-echo "ok: the library exports only its interface"
+# The library exports exactly the functions its installed headers declare, under the soname of
+# the headers' major version.
+cmake -DHEADER_DIR="$prefix/$includedir" -DLIBRARY="$prefix/$libdir/libqxw32.so" -P "$exports" \
+  >"$stage/exports.log" 2>&1 || { cat "$stage/exports.log" >&2; fail "the exports"; }
+echo "ok: the library exports what its headers declare"
+major=$(sed -n 's/^#define QXW32_VERSION_MAJOR \([0-9]*\)$/\1/p' "$prefix/$includedir/qxw32/version.h")
+soname=$(objdump -p "$prefix/$libdir/libqxw32.so" | awk '$1 == "SONAME" { print $2 }')
+[ "$soname" = "libqxw32.so.$major" ] || fail "the soname is $soname, the headers' major version $major"
+echo "ok: the soname $soname matches QXW32_VERSION_MAJOR"
 
 export LD_LIBRARY_PATH="$prefix/$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 if [ "$tool" = ON ]; then

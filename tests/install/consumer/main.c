@@ -25,6 +25,11 @@ int main(int argc, char** argv) {
   int failed = 0;
   if (_QX_InitClient(1, 1, 1) != QXERR_OK) return 1;
   version = _QX_GetAPIVersion();
+  if (version[0] != QXW32_VERSION_MAJOR || version[1] != QXW32_VERSION_MINOR || version[2] != QXW32_VERSION_PATCH) {
+    fprintf(stderr, "the library is %u.%u.%u, the headers %d.%d.%d\n", version[0], version[1], version[2],
+            QXW32_VERSION_MAJOR, QXW32_VERSION_MINOR, QXW32_VERSION_PATCH);
+    return 1;
+  }
   if (QX_GetLocaleNameFromLDID(name, 1) != QXERR_OK) return 1;
   printf("qxw32 %u.%u.%u %s\n", version[0], version[1], version[2], name);
   if (argc > 1) failed = OpenNamedLocale(argv[1]);
