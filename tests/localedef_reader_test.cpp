@@ -513,7 +513,9 @@ TEST(LocaledefReaderCharmap, MachineCharmaps) {
     SCOPED_TRACE(std::string(test.charmap) + " " + Hex(test.character));
     Charmap& charmap = loaded[test.charmap];
     Diagnostics diagnostics;
-    if (charmap.characters().empty()) ASSERT_TRUE(charmap.Load(test.charmap, diagnostics)) << AllMessages(diagnostics);
+    if (charmap.characters().empty()) {
+      ASSERT_TRUE(charmap.Load(test.charmap, diagnostics)) << AllMessages(diagnostics);
+    }
     EXPECT_EQ(charmap.code_set_name(), test.charmap);
     EXPECT_EQ(charmap.mb_cur_max(), test.mb_cur_max);
     EXPECT_EQ(charmap.BytesOf(test.character), test.bytes);

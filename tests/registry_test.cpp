@@ -91,7 +91,9 @@ class RegistryTest : public ::testing::Test {
   int32_t OpenStatus(const char* key_path = kKey) {
     RegistryKey* key = reinterpret_cast<RegistryKey*>(1);
     int32_t status = OpenRegistryKey(key_path, &key);
-    if (status != QXERR_OK) EXPECT_EQ(key, nullptr);
+    if (status != QXERR_OK) {
+      EXPECT_EQ(key, nullptr);
+    }
     CloseRegistryKey(key);
     return status;
   }
@@ -302,7 +304,9 @@ TEST_F(RegistryTest, RelativePathsNameFilesBesideTheRegistryFile) {
     char resolved[64] = {};
     const bool fits = qxw32::host::ResolveRegistryPath(c.path, resolved, c.size);
     EXPECT_EQ(fits, c.resolved != nullptr);
-    if (c.resolved != nullptr) EXPECT_STREQ(resolved, c.resolved);
+    if (c.resolved != nullptr) {
+      EXPECT_STREQ(resolved, c.resolved);
+    }
   }
 }
 
