@@ -33,10 +33,12 @@ void CollateCategory<V>::Unload() {
   if (d->record.builtinFlag != 0) return;
   FreeIfNotNull(d->tables);
   FreeIfNotNull(const_cast<uint8_t*>(d->contraction_table));
+  FreeIfNotNull(d->extension_module);
   // The level tables point into the freed block.
   d->tables = nullptr;
   for (const void*& table : d->level_tables) table = nullptr;
   d->contraction_table = nullptr;
+  d->extension_module = nullptr;
 }
 
 template class CollateCategory<Variant::kNarrow>;

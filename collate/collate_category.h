@@ -16,10 +16,11 @@ class CollateCategory : public Category {
   explicit CollateCategory(void* block);
 
   // Reads the tables and contraction table of a library's collate payload. A payload without
-  // levels keeps the character compare; one that names an extension module is refused.
+  // levels keeps the character compare, or names the extension module that collates instead.
   int32_t Load(ByteStream& library, const QXCategoryRecord& record) override;
   int32_t LoadPlatform(uint32_t lcid) override;
   void Unload() override;
+  const char* ExtensionModuleName() const override { return block()->extension_module; }
 
   Data* block() const { return static_cast<Data*>(data()); }
 };

@@ -64,6 +64,7 @@ struct CollateData {
   void* tables;
   const void* level_tables[kMaxCollationLevels];
   const uint8_t* contraction_table;
+  char* extension_module;  // owned: the module that collates in place of tables, or null
   uint8_t tail[16];
 };
 

@@ -4,6 +4,7 @@
 
 #include "collate/collate_category.h"
 #include "library/byte_reader.h"
+#include "library/extension_module.h"
 #include "library/payload_reader.h"
 #include "qxw32/base.h"
 
@@ -43,6 +44,7 @@ struct LoadedTables {
   void* tables = nullptr;
   const void* level_tables[kMaxCollationLevels] = {};
   uint8_t* contraction_table = nullptr;
+  char* extension_module = nullptr;
 
   LoadedTables() = default;
   LoadedTables(const LoadedTables&) = delete;
@@ -50,6 +52,7 @@ struct LoadedTables {
   ~LoadedTables() {
     FreeIfNotNull(tables);
     FreeIfNotNull(contraction_table);
+    FreeIfNotNull(extension_module);
   }
 };
 
@@ -164,10 +167,9 @@ int32_t CollateCategory<V>::Load(ByteStream& library, const QXCategoryRecord& re
   LoadedTables loaded;
   CollationSettings settings = {header.level_count, kCollateLoadedFlags, kMethodCollating};
   if (header.level_count == 0) {
-    // The module record that follows names an extension module when its entry count is not 0.
-    uint16_t module_entries = in.U16();
-    if (!in.ok()) return QXERR_CATEGORY_READ;
-    if (module_entries != 0) return QXERR_EXTENSION_UNSUPPORTED;
+    // The module record that follows may name an extension module; the locale attaches it.
+    int32_t status = ReadModuleRecord(library, &loaded.extension_module);
+    if (status != QXERR_OK) return status;
     header.first_char = 0;
     header.last_char = V == Variant::kNarrow ? 0xFF : 0xFFFF;
     settings = {1, kCollateLoadedFlags, kMethodCharacter};
@@ -200,8 +202,10 @@ int32_t CollateCategory<V>::Load(ByteStream& library, const QXCategoryRecord& re
   d->tables = loaded.tables;
   std::memcpy(d->level_tables, loaded.level_tables, sizeof(d->level_tables));
   d->contraction_table = loaded.contraction_table;
+  d->extension_module = loaded.extension_module;
   loaded.tables = nullptr;
   loaded.contraction_table = nullptr;
+  loaded.extension_module = nullptr;
   return QXERR_OK;
 }
 

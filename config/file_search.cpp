@@ -26,12 +26,14 @@ bool TryDirectory(const char* directory, size_t length, const char* name, size_t
   return host::IsRegularFile(found);
 }
 
-bool TryList(const char* list, char separator, const char* name, size_t name_length, char* found) {
+// Calls visit(directory, length) for each element of a separated list until it answers true.
+template <class Visit>
+bool VisitList(const char* list, char separator, Visit& visit) {
   if (list == nullptr) return false;
   for (const char* start = list;;) {
     const char* end = std::strchr(start, separator);
     const size_t length = end != nullptr ? static_cast<size_t>(end - start) : std::strlen(start);
-    if (TryDirectory(start, length, name, name_length, found)) return true;
+    if (visit(start, length)) return true;
     if (end == nullptr) return false;
     start = end + 1;
   }
@@ -60,28 +62,60 @@ void ReadSearchList(char (&list)[kSearchListSize + 1]) {
   }
 }
 
+// Calls visit(directory, length) for each directory of the search order, in order, until it
+// answers true; the directory is not terminated at length.
+template <class Visit>
+bool VisitSearchDirectories(Visit visit) {
+  char directory[kSearchPathSize];
+  if (host::ModuleDirectory(directory, sizeof(directory)) && visit(directory, std::strlen(directory))) return true;
+  if (host::CurrentDirectory(directory, sizeof(directory)) && visit(directory, std::strlen(directory))) return true;
+  char list[kSearchListSize + 1];
+  ReadSearchList(list);
+  // A relative directory of the list lies beside the registry file, as its library paths do.
+  auto beside_registry = [&](const char* listed, size_t length) {
+    if (length == 0 || length >= kSearchPathSize) return false;
+    char copy[kSearchPathSize];
+    std::memcpy(copy, listed, length);
+    copy[length] = '\0';
+    return host::ResolveRegistryPath(copy, directory, sizeof(directory)) && visit(directory, std::strlen(directory));
+  };
+  if (VisitList(list, ';', beside_registry)) return true;
+  for (const char* host_directory : {host::DataDirectory(), host::SystemDirectory()}) {
+    if (visit(host_directory, std::strlen(host_directory))) return true;
+  }
+  return VisitList(host::GetEnvironment("PATH"), ':', visit);
+}
+
+// The directory as the host resolves it (links and dots), into resolved of kSearchPathSize bytes.
+bool CanonicalDirectory(const char* directory, size_t length, char* resolved) {
+  if (length == 0 || length >= kSearchPathSize) return false;
+  char copy[kSearchPathSize];
+  std::memcpy(copy, directory, length);
+  copy[length] = '\0';
+  return host::CanonicalPath(copy, resolved, kSearchPathSize);
+}
+
 }  // namespace
 
 int32_t SearchFile(const char* file_name, char* found) {
   if (file_name == nullptr || *file_name == '\0' || found == nullptr) return QXERR_FILE_NOT_FOUND;
   const size_t name_length = std::strlen(file_name);
+  bool hit = VisitSearchDirectories([&](const char* directory, size_t length) {
+    return TryDirectory(directory, length, file_name, name_length, found);
+  });
+  return hit ? QXERR_OK : QXERR_FILE_NOT_FOUND;
+}
+
+bool InSearchDirectory(const char* path) {
+  const char* slash = path != nullptr ? std::strrchr(path, '/') : nullptr;
   char directory[kSearchPathSize];
-  if (host::ModuleDirectory(directory, sizeof(directory)) &&
-      TryDirectory(directory, std::strlen(directory), file_name, name_length, found)) {
-    return QXERR_OK;
+  if (slash == nullptr || !CanonicalDirectory(path, slash == path ? 1 : static_cast<size_t>(slash - path), directory)) {
+    return false;
   }
-  if (host::CurrentDirectory(directory, sizeof(directory)) &&
-      TryDirectory(directory, std::strlen(directory), file_name, name_length, found)) {
-    return QXERR_OK;
-  }
-  char list[kSearchListSize + 1];
-  ReadSearchList(list);
-  if (TryList(list, ';', file_name, name_length, found)) return QXERR_OK;
-  for (const char* host_directory : {host::DataDirectory(), host::SystemDirectory()}) {
-    if (TryDirectory(host_directory, std::strlen(host_directory), file_name, name_length, found)) return QXERR_OK;
-  }
-  if (TryList(host::GetEnvironment("PATH"), ':', file_name, name_length, found)) return QXERR_OK;
-  return QXERR_FILE_NOT_FOUND;
+  return VisitSearchDirectories([&](const char* candidate, size_t length) {
+    char resolved[kSearchPathSize];
+    return CanonicalDirectory(candidate, length, resolved) && std::strcmp(resolved, directory) == 0;
+  });
 }
 
 }  // namespace qxw32

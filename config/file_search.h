@@ -20,4 +20,8 @@ constexpr size_t kSearchListSize = 80;
 // (also for a null or empty name).
 int32_t SearchFile(const char* file_name, char* found);
 
+// True when the directory of path, with links and dots resolved, is itself one of the
+// directories of the search order, resolved the same way.
+bool InSearchDirectory(const char* path);
+
 }  // namespace qxw32

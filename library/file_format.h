@@ -31,6 +31,12 @@ constexpr size_t kLeadByteMapSize = 32;
 
 constexpr size_t kCategoryRecordSize = 70;
 
+// The module record behind a collate head without levels: u16 entry count, u16 size of the entry
+// list, then the entries, each a signed u16 length (from its first byte to the next entry), a
+// u16 kind and its data. The first entry of the module-name kind holds a zero-terminated file.
+constexpr size_t kModuleEntryHeadSize = 4;
+constexpr uint16_t kModuleNameEntry = 2;
+
 // Paged Wide and Multibyte tables start with a page count and a presence map of 256 pages.
 constexpr size_t kPageMapSize = 34;
 constexpr size_t kPageMapBitsSize = 32;

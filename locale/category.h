@@ -57,6 +57,9 @@ class Category : public Allocated {
   virtual const char* GetName() const;
   // Frees the payload buffers the category owns.
   virtual void Unload();
+  // The file of the extension module that collates for the locales using this category, or
+  // null; only a collate category can name one.
+  virtual const char* ExtensionModuleName() const { return nullptr; }
 
   QXCategoryRecord* record() const { return static_cast<QXCategoryRecord*>(data_); }
   void* data() const { return data_; }

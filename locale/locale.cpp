@@ -8,6 +8,7 @@
 #include "frame/client.h"
 #include "library/byte_stream.h"
 #include "locale/category.h"
+#include "locale/extension.h"
 #include "locale/names.h"
 #include "qxw32/base.h"
 
@@ -44,6 +45,7 @@ bool TLocale::Release() {
     if (category != nullptr) category->Release();
     category = nullptr;
   }
+  DetachExtensionModule(this, kCollate);
   if (owner != nullptr) {
     if (ListLink* link = FindByPayload(owner->locale_head, this)) delete link->Release();
   }
@@ -184,6 +186,7 @@ void VariantLocale<V>::CopyFrom(CLocale* other_base) {
   FreeIfNotNull(name);
   name = other->name;
   other->name = nullptr;
+  ForgetExtensionModule(other);  // taken over with the other fields, so other must not end it
   reference_count = own_references;
   if (other->Release()) delete other;
 }

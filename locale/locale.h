@@ -117,7 +117,8 @@ class TLocale : public CLocale {
   Category* CategoryOf(uint16_t bit) const override;
 
   // Drops a reference; at 0 releases the categories, ends an extension module and leaves the
-  // owner's locale list. Answers true when the caller must now destroy the locale.
+  // owner's locale list. Answers true when the caller must now destroy the locale. A copy that
+  // shares the module of another locale forgets it first (ForgetExtensionModule).
   bool Release();
 
   // Points category_data at the categories' data blocks.

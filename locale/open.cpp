@@ -8,6 +8,7 @@
 #include "library/byte_stream.h"
 #include "library/locale_search.h"
 #include "locale/category.h"
+#include "locale/extension.h"
 #include "locale/lifecycle.h"
 #include "locale/locale.h"
 #include "locale/names.h"
@@ -88,6 +89,9 @@ int32_t BuildLocale(OpenWork& work, TLocale** result) {
   for (int index = 0; index < kCategoryCount && status == QXERR_OK; ++index) {
     status = ObtainCategory(work, locale, index);
   }
+  // Every locale of a collation that names a module gets its own attach, also when it shares
+  // the category with a locale opened before, which alone read the record.
+  if (status == QXERR_OK) status = AttachExtensionModule(locale, work.requested_name);
   if (status == QXERR_OK && work.requested_name != nullptr) {
     locale->name = DuplicateString(work.requested_name);
     if (locale->name == nullptr) status = QXERR_NO_MEMORY;

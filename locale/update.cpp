@@ -8,6 +8,7 @@
 #include "library/byte_stream.h"
 #include "library/locale_search.h"
 #include "locale/category.h"
+#include "locale/extension.h"
 #include "locale/locale.h"
 #include "locale/open.h"
 #include "platform/host.h"
@@ -75,6 +76,15 @@ int32_t Update(HLOCALE* h, uint16_t mask, const char* name) {
     status = ReplaceCategory(work, locale, index, &obtained);
     if (obtained) replaced |= CategoryBit(index);
   }
+  if (status == QXERR_OK && (replaced & QXC_COLLATE)) {
+    // The new collation's functions, and its module if it names one, replace the old ones; the
+    // working copy keeps the old module until the update has succeeded.
+    ForgetExtensionModule(locale);
+    locale->ResetCategoryData();
+    locale->PublishCollationDefaults();
+    locale->SetCompareFunctions(locale->collation_info);
+    status = AttachExtensionModule(locale, name);
+  }
   for (int index = 0; index < kCategoryCount; ++index) {
     if ((replaced & CategoryBit(index)) == 0) continue;
     // Success drops the locale's reference on the category it used before (also when the new
@@ -90,12 +100,14 @@ int32_t Update(HLOCALE* h, uint16_t mask, const char* name) {
     EndOpenWork(work);
     return status;
   }
+  // The old module ends with the collation it served; otherwise the locale keeps it.
+  if (replaced & QXC_COLLATE) {
+    DetachExtensionModule(before, kCollate);
+  } else {
+    ForgetExtensionModule(before);
+  }
   if (before->Release()) delete before;
   locale->ResetCategoryData();
-  if (replaced & QXC_COLLATE) {
-    locale->PublishCollationDefaults();
-    locale->SetCompareFunctions(locale->collation_info);
-  }
   locale->BuildFullName();
   EndOpenWork(work);
   return QXERR_OK;

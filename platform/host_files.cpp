@@ -40,6 +40,16 @@ bool CurrentDirectory(char* buffer, size_t size) {
   return size != 0 && ::getcwd(buffer, size) != nullptr;
 }
 
+bool CanonicalPath(const char* path, char* buffer, size_t size) {
+  char resolved[PATH_MAX];
+  if (path == nullptr || ::realpath(path, resolved) == nullptr) return false;
+  size_t length = std::strlen(resolved);
+  if (length >= size) return false;
+  std::memcpy(buffer, resolved, length + 1);
+  return true;
+}
+
+
 namespace {
 
 struct InstalledDirectories {

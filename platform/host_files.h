@@ -15,6 +15,10 @@ bool IsRegularFile(const char* path);
 bool ModuleDirectory(char* buffer, size_t size);
 bool CurrentDirectory(char* buffer, size_t size);
 
+// The absolute form of path with links, "." and ".." resolved; false when it names nothing or
+// does not fit in size bytes.
+bool CanonicalPath(const char* path, char* buffer, size_t size);
+
 // The installed data directory (<prefix>/share/qxw32: the default registry file and the shipped
 // locale libraries) and system directory (<prefix>/lib/qxw32), without a trailing "/". They are
 // looked for first under the prefix that holds the module of this code — the library in the

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "collate/collate_category.h"
@@ -226,14 +227,99 @@ TYPED_TEST(CollateLoad, NoLevelsKeepsTheCharacterCompare) {
   EXPECT_EQ(d->contraction_table, nullptr);
 }
 
-TYPED_TEST(CollateLoad, ModuleRecordWithEntriesIsRefused) {
+// The module record behind a head without levels: the first module-name entry is kept for the
+// locale to attach; a record that cannot be walked is refused and leaves the built-in data.
+TYPED_TEST(CollateLoad, ModuleRecordNamesTheModuleOrIsRefused) {
   constexpr Variant V = TestFixture::V;
-  std::vector<uint8_t> payload = BuildCollatePayload(V, CollatePlan{});
-  Put16(payload, writer::kCollateTablesAt, 1);
+  struct Entry {
+    int16_t length;  // 0: exactly its head and data
+    uint16_t kind;
+    std::string data;
+  };
+  struct Case {
+    const char* what;
+    uint16_t count;
+    std::vector<Entry> entries;
+    int32_t list_size_change;
+    int32_t status;
+    const char* module;
+  };
+  const std::string name("icu.so\0", 7);
+  const Case cases[] = {
+      {"no entries", 0, {}, 0, QXERR_OK, nullptr},
+      {"one module name", 1, {{0, 2, name}}, 0, QXERR_OK, "icu.so"},
+      {"other kinds are skipped", 2, {{0, 1, "xyz"}, {0, 2, name}}, 0, QXERR_OK, "icu.so"},
+      {"the first module name wins", 2, {{0, 2, name}, {0, 2, std::string("b.so\0", 5)}}, 0, QXERR_OK, "icu.so"},
+      {"padding after the name", 1, {{16, 2, std::string("a.so\0\0\0\0\0\0\0\0", 12)}}, 0, QXERR_OK, "a.so"},
+      {"the count ends the walk", 1, {{0, 1, "x"}, {0, 2, name}}, 0, QXERR_EXTENSION_NOT_FOUND, nullptr},
+      {"no module-name entry", 1, {{0, 1, "x"}}, 0, QXERR_EXTENSION_NOT_FOUND, nullptr},
+      {"a count beyond the list", 5, {{0, 1, "x"}}, 0, QXERR_EXTENSION_NOT_FOUND, nullptr},
+      {"an empty list", 1, {}, 0, QXERR_EXTENSION_NOT_FOUND, nullptr},
+      {"an entry shorter than its head", 1, {{2, 2, name}}, 0, QXERR_CATEGORY_READ, nullptr},
+      {"a negative length", 2, {{-8, 1, "xxxx"}, {0, 2, name}}, 0, QXERR_CATEGORY_READ, nullptr},
+      {"an entry past the list", 1, {{40, 2, name}}, 0, QXERR_CATEGORY_READ, nullptr},
+      {"an unterminated name", 1, {{0, 2, "icu.so"}}, 0, QXERR_CATEGORY_READ, nullptr},
+      {"a list larger than the file", 1, {{0, 2, name}}, 1, QXERR_CATEGORY_READ, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> payload = BuildCollatePayload(V, CollatePlan{});
+    payload.resize(kCollateHeaderSize);
+    std::vector<uint8_t> list;
+    for (const Entry& e : c.entries) {
+      size_t length = e.length != 0 ? static_cast<uint16_t>(e.length) : 4 + e.data.size();
+      size_t start = list.size();
+      list.resize(start + 4);
+      Put16(list, start, static_cast<uint16_t>(length));
+      Put16(list, start + 2, e.kind);
+      list.insert(list.end(), e.data.begin(), e.data.end());
+      if (e.length > 0 && static_cast<size_t>(e.length) <= list.size() - start) list.resize(start + e.length);
+    }
+    payload.resize(kCollateHeaderSize + 4);
+    Put16(payload, kCollateHeaderSize, c.count);
+    Put16(payload, kCollateHeaderSize + 2, static_cast<uint16_t>(list.size() + c.list_size_change));
+    payload.insert(payload.end(), list.begin(), list.end());
+    int32_t status = -1;
+    CategoryPtr category = LoadCategory(kCollate, V, payload, &status);
+    ASSERT_EQ(status, c.status);
+    if (status != QXERR_OK) {
+      ExpectBuiltin<V>(category);
+      continue;
+    }
+    const char* module = category->ExtensionModuleName();
+    if (c.module == nullptr) {
+      EXPECT_EQ(module, nullptr);
+    } else {
+      ASSERT_NE(module, nullptr);
+      EXPECT_STREQ(module, c.module);
+    }
+    EXPECT_EQ(DataOf<V>(category)->defaults.method, kMethodCharacter);
+  }
+}
+
+// The writer's module record reads back as the module it names; what it cannot store it refuses.
+TYPED_TEST(CollateLoad, WrittenModuleRecordRoundTrips) {
+  constexpr Variant V = TestFixture::V;
+  CollatePlan plan;
+  plan.extension_module = "qxw32-icu-collate.so";
+  std::vector<uint8_t> payload = BuildCollatePayload(V, plan);
   int32_t status = -1;
   CategoryPtr category = LoadCategory(kCollate, V, payload, &status);
-  EXPECT_EQ(status, QXERR_EXTENSION_UNSUPPORTED);
-  ExpectBuiltin<V>(category);
+  ASSERT_EQ(status, QXERR_OK);
+  ASSERT_NE(category->ExtensionModuleName(), nullptr);
+  EXPECT_STREQ(category->ExtensionModuleName(), "qxw32-icu-collate.so");
+
+  CollatePlan with_levels = SamplePlan<V>();
+  with_levels.extension_module = "x.so";
+  EXPECT_TRUE(BuildCollatePayload(V, with_levels).empty());
+  CollatePlan too_long;
+  too_long.extension_module = std::string(writer::kMaxExtensionModuleName + 1, 'm');
+  EXPECT_TRUE(BuildCollatePayload(V, too_long).empty());
+  too_long.extension_module.pop_back();
+  EXPECT_FALSE(BuildCollatePayload(V, too_long).empty());
+  CollatePlan with_zero;
+  with_zero.extension_module = std::string("a\0b", 3);
+  EXPECT_TRUE(BuildCollatePayload(V, with_zero).empty());
 }
 
 // The flag byte of a file cannot make loaded tables look built in (they would never be freed).

@@ -16,31 +16,12 @@
 #include "library/writer/library_writer.h"
 #include "platform/host.h"
 #include "qxw32.h"
+#include "test_support.h"
 
 namespace qxw32 {
 namespace {
 
-// Saves an environment variable and puts it back when the test ends.
-class EnvironmentGuard {
- public:
-  explicit EnvironmentGuard(const char* name) : name_(name) {
-    const char* value = std::getenv(name);
-    had_value_ = value != nullptr;
-    if (had_value_) value_ = value;
-  }
-  ~EnvironmentGuard() {
-    if (had_value_) {
-      setenv(name_, value_.c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  bool had_value_ = false;
-  std::string value_;
-};
+using test_support::EnvironmentGuard;
 
 struct RegistryValue {
   std::string name;

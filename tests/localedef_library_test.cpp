@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "library/writer/collate_payload.h"
 #include "library_fixture.h"
 #include "qxw32.h"
 #include "tools/localedef/locale_compiler.h"
@@ -40,6 +42,18 @@ TEST(LocaledefManifest, ReadsLocalesWithTheirRecords) {
   EXPECT_EQ(builds[0].record_names, std::vector<std::string>{"de_DE.DOS850@norix!16"});
   EXPECT_EQ(builds[1].variant, Variant::kWide);
   EXPECT_TRUE(builds[1].record_names.empty());
+  EXPECT_TRUE(builds[1].collation_modules.empty());
+}
+
+TEST(LocaledefManifest, ARecordMayNameItsCollationModule) {
+  TempDir dir;
+  std::string path = WriteText(dir, "m", "de_DE.Unicode de_DE UTF-8 wide de_DE.Unicode@icu=icu.so de_DE.Unicode@x\n");
+  Diagnostics diagnostics;
+  std::vector<LocaleBuild> builds;
+  ASSERT_TRUE(localedef::ReadManifest(path, diagnostics, &builds));
+  ASSERT_EQ(builds.size(), 1u);
+  EXPECT_EQ(builds[0].record_names, (std::vector<std::string>{"de_DE.Unicode@icu", "de_DE.Unicode@x"}));
+  EXPECT_EQ(builds[0].collation_modules, (std::map<std::string, std::string>{{"de_DE.Unicode@icu", "icu.so"}}));
 }
 
 TEST(LocaledefManifest, BadLinesAreErrorsWithTheirLine) {
@@ -51,6 +65,7 @@ TEST(LocaledefManifest, BadLinesAreErrorsWithTheirLine) {
       {"de_DE.DOS850 de_DE IBM850 tiny", "expected narrow, wide or multibyte, not 'tiny'"},
       {"de_DE.DOS850 de_DE IBM850 narrow fr_FR.DOS850@x", "is not a modified name of de_DE.DOS850"},
       {"de_DE.DOS850 de_DE IBM850 narrow\nde_DE.DOS850 de_DE IBM850 narrow", "is listed twice"},
+      {"de_DE.Unicode de_DE UTF-8 wide de_DE.Unicode@icu=", "names an empty collation module"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.line);
@@ -85,6 +100,29 @@ TEST(LocaledefCompiler, EveryCategoryUnderTheBaseAndEachModifiedName) {
     EXPECT_EQ(locale.categories[index][1].default_flag, 0);
     EXPECT_EQ(locale.categories[index][0].payload, locale.categories[index][1].payload);
   }
+}
+
+// Only the record given a module collates through it; its other categories are the locale's own.
+TEST(LocaledefCompiler, ARecordWithACollationModuleNamesItInPlaceOfTables) {
+  LocaleBuild build{"de_DE", "IBM850", "de_DE.DOS850", {"de_DE.DOS850@icu"}, Variant::kNarrow};
+  build.collation_modules["de_DE.DOS850@icu"] = "icu.so";
+  localedef::LocaleCompiler compiler;
+  Diagnostics diagnostics;
+  writer::LocalePlan locale;
+  ASSERT_TRUE(compiler.Compile(build, diagnostics, &locale));
+  writer::CollatePlan module_plan;
+  module_plan.extension_module = "icu.so";
+  const std::vector<writer::CategoryRecordPlan>& collate = locale.categories[kCollate];
+  ASSERT_EQ(collate.size(), 2u);
+  EXPECT_EQ(collate[1].payload, writer::BuildCollatePayload(Variant::kNarrow, module_plan));
+  EXPECT_NE(collate[0].payload, collate[1].payload);
+  EXPECT_EQ(locale.categories[kCtype][0].payload, locale.categories[kCtype][1].payload);
+
+  build.collation_modules = {{"de_DE.DOS850@other", "icu.so"}};
+  Diagnostics refused;
+  EXPECT_FALSE(compiler.Compile(build, refused, &locale));
+  ASSERT_FALSE(refused.messages().empty());
+  EXPECT_NE(refused.messages().back().find("names no record"), std::string::npos);
 }
 
 TEST(LocaledefCompiler, NamesThatDoNotFitTheirFieldsAreRefused) {
@@ -198,6 +236,27 @@ TEST_F(ShippedLocales, WideAndMultibyteLocalesCollate) {
   EXPECT_LT(QXM_StrCollate(multi, "z", "\x82\xA0"), 0);
   EXPECT_EQ(QX_CloseLocale(&multi), QXERR_OK);
 }
+
+#ifdef QXW32_MODULE_DIR
+// The "@icu" locales collate through the ICU module, which the build registry's search finds.
+TEST_F(ShippedLocales, IcuLocalesCollateThroughTheModule) {
+  const struct {
+    const char* locale;
+    short o_umlaut_to_z;
+  } kCases[] = {{"en_US.Unicode@icu", -1}, {"de_DE.Unicode@icu", -1}, {"sv_SE.Unicode@icu", 1}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.locale);
+    HLOCALE h = nullptr;
+    ASSERT_EQ(QX_OpenLocale(&h, QXC_ALL, c.locale), QXERR_OK);
+    EXPECT_EQ(QXW_StrCollate(h, u"\u00F6", u"z"), c.o_umlaut_to_z);
+    EXPECT_EQ(QXW_StrCollate(h, u"a", u"A"), -3);  // a difference of case is one of the third level
+    CollationInfo info{};
+    EXPECT_EQ(QX_CollationInfo(h, QX_COLLATION_GET, &info), QXERR_OK);
+    EXPECT_EQ(info.levels, 3);
+    EXPECT_EQ(QX_CloseLocale(&h), QXERR_OK);
+  }
+}
+#endif  // QXW32_MODULE_DIR
 
 #endif  // QXW32_BUILT_DATA_REGISTRY
 

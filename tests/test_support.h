@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "frame/client.h"
 #include "frame/system.h"
@@ -34,6 +36,28 @@ inline HLOCALE BuildTestLocale(const char* name, Variant variant = Variant::kNar
   EXPECT_EQ(status, QXERR_OK);
   return ToHandle(locale);
 }
+
+// Saves an environment variable and puts it back when the test ends.
+class EnvironmentGuard {
+ public:
+  explicit EnvironmentGuard(const char* name) : name_(name) {
+    const char* value = std::getenv(name);
+    had_value_ = value != nullptr;
+    if (had_value_) value_ = value;
+  }
+  ~EnvironmentGuard() {
+    if (had_value_) {
+      setenv(name_, value_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  bool had_value_ = false;
+  std::string value_;
+};
 
 class ClientTest : public ::testing::Test {
  protected:

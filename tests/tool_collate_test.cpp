@@ -217,7 +217,7 @@ TEST_F(ToolCollate, UsageErrorsAndFailures) {
        "qxw32: error: unrecognized option '--by-key'\n"},
       {"key", {"a"}, 2, "qxw32: error: missing --locale NAME\n"},
       {"key", {"--library", library, "--locale", "xx_XX.NONE", "a"}, 1,
-       "qxw32: error: cannot open locale \"xx_XX.NONE\": QXERR_LOCALE_NOT_FOUND (0x305)\n"},
+       "qxw32: error: cannot open locale \"xx_XX.NONE\": QXERR_LOCALE_NOT_FOUND (0x305)"},
       {"sort", {"--library", dir_.File("missing.qxl"), "--locale", "la_VA.NARROW"}, 1,
        "qxw32: error: cannot open locale \"la_VA.NARROW\": "},
   };

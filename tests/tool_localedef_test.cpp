@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "library_fixture.h"
+#include "qxw32.h"
+#include "test_support.h"
 #include "tool_support.h"
 
 namespace qxw32 {
@@ -73,6 +75,7 @@ TEST_F(ToolLocaledef, UsageErrors) {
       {"--manifest", "m", "-i", "de_DE", "out.qxl"},                    // both modes
       {"-i", "de_DE", "-f", "IBM850", "--name", "x", "--variant", "huge", "out.qxl"},
       {"-i", "de_DE", "-f", "IBM850", "--name", "x", "out.qxl", "extra"},
+      {"--manifest", "m", "--collation-module", "icu.so", "out.qxl"},  // per record in a manifest
   };
   for (const auto& args : kCases) {
     SCOPED_TRACE(args.size());
@@ -114,6 +117,27 @@ TEST_F(ToolLocaledef, ProgressShowsOnATerminalOnly) {
   ASSERT_EQ(quiet.status, 0) << quiet.out;
   EXPECT_EQ(quiet.out.find("compiling"), std::string::npos) << quiet.out;
 }
+
+#ifdef QXW32_MODULE_DIR
+// A locale compiled with --collation-module collates through the module wherever it is opened.
+TEST_F(ToolLocaledef, ACollationModuleReplacesTheTables) {
+  std::string library = dir_.File("icu.qxl");
+  ToolRun compiled = Run("localedef", {"-i", "sv_SE", "-f", "UTF-8", "--variant", "wide", "--name", "sv_SE.Unicode",
+                                       "--collation-module", "qxw32-icu-collate.so", "--quiet", library});
+  ASSERT_EQ(compiled.status, 0) << compiled.err;
+  test_support::EnvironmentGuard path_guard("PATH");
+  setenv("PATH", QXW32_MODULE_DIR, 1);
+  ASSERT_EQ(_QX_InitClient(1, 1, 1), QXERR_OK);
+  ASSERT_EQ(QX_SetLocaleLibrary(library.c_str(), 1), QXERR_OK);
+  HLOCALE h = nullptr;
+  EXPECT_EQ(QX_OpenLocale(&h, QXC_ALL, "sv_SE.Unicode"), QXERR_OK);
+  if (h != nullptr) {
+    EXPECT_EQ(QXW_StrCollate(h, u"\u00F6", u"z"), 1);  // ö after z, as in Swedish
+    EXPECT_EQ(QXW_StrCollate(h, u"a", u"A"), -3);       // the level ICU's answer is on
+  }
+  QX_Exit();
+}
+#endif  // QXW32_MODULE_DIR
 
 #ifdef QXW32_BUILT_DATA_REGISTRY
 TEST_F(ToolLocaledef, CollationsShowWhereLocalesDiffer) {

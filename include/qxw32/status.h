@@ -43,9 +43,9 @@
 #define QXERR_REGISTRY_READ 0xD04 /* a registry value could not be read */
 #define QXERR_MESSAGES_NOT_FOUND 0xE05 /* no message module was found for the language */
 #define QXERR_LANGID_NOT_FOUND 0xF05 /* no host language identifier is known for the locale */
-#define QXERR_EXTENSION_LOAD 0x1001 /* an extension module could not be loaded */
-#define QXERR_EXTENSION_NOT_FOUND 0x1005 /* the extension module or one of its entry points was not found */
+#define QXERR_EXTENSION_LOAD 0x1001 /* the extension module could not be found or loaded */
+#define QXERR_EXTENSION_NOT_FOUND 0x1005 /* the extension record names no module, or the module lacks an entry point */
 #define QXERR_EXTENSION_INIT 0x1006 /* the extension module refused to initialise */
-#define QXERR_EXTENSION_UNSUPPORTED 0x1008 /* the category cannot use that extension module */
+#define QXERR_EXTENSION_UNSUPPORTED 0x1008 /* the category cannot use an extension module, or the module gave no collation-info function */
 
 #endif /* QXW32_STATUS_H */

@@ -15,6 +15,11 @@ bool FitsVariant(Variant variant, uint16_t value) { return variant != Variant::k
 bool PlanIsStorable(Variant variant, const CollatePlan& plan) {
   if (plan.levels.size() > kMaxLevels) return false;
   if (plan.levels.empty() && !plan.contractions.empty()) return false;
+  if (!plan.extension_module.empty() &&
+      (!plan.levels.empty() || plan.extension_module.size() > kMaxExtensionModuleName ||
+       plan.extension_module.find('\0') != std::string::npos)) {
+    return false;
+  }
   for (const CollateLevelPlan& level : plan.levels) {
     for (const auto& [ch, weight] : level.weights) {
       if (weight >= kGroupBit || !FitsVariant(variant, ch) || !FitsVariant(variant, weight)) return false;
@@ -118,6 +123,17 @@ void WriteHeader(ByteWriter& out, Variant variant, const CollatePlan& plan, cons
   out.U16(static_cast<uint16_t>(g.record_size));
 }
 
+// One module-name entry: its length, its kind and the zero-terminated file name.
+void WriteModuleRecord(ByteWriter& out, const std::string& module_file) {
+  const size_t entry_size = library_format::kModuleEntryHeadSize + module_file.size() + 1;
+  out.U16(1);
+  out.U16(static_cast<uint16_t>(entry_size));
+  out.U16(static_cast<uint16_t>(entry_size));
+  out.U16(library_format::kModuleNameEntry);
+  out.Bytes(module_file.data(), module_file.size());
+  out.U8(0);
+}
+
 }  // namespace
 
 size_t CollatePayloadLayout::EntryOffset(size_t level, uint16_t ch) const {
@@ -136,9 +152,11 @@ std::vector<uint8_t> BuildCollatePayload(Variant variant, const CollatePlan& pla
   ByteWriter out;
   WriteHeader(out, variant, plan, g, contractions.size());
   CollatePayloadLayout at;
-  if (plan.levels.empty()) {
+  if (plan.levels.empty() && plan.extension_module.empty()) {
     out.U16(0);  // a module record without entries
     out.U16(0);
+  } else if (plan.levels.empty()) {
+    WriteModuleRecord(out, plan.extension_module);
   } else {
     at.pages.resize(plan.levels.size());
     std::vector<std::map<uint16_t, uint16_t>> tables;

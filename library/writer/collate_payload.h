@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "library/writer/char_table.h"
@@ -37,11 +38,16 @@ struct ContractionPlan {
   std::vector<std::vector<uint16_t>> weights;  // per level; missing levels and slots weigh 0
 };
 
+// The longest extension module name a module record takes, in bytes.
+constexpr size_t kMaxExtensionModuleName = 4095;
+
 struct CollatePlan {
   uint16_t reserved = 0;
   // Up to 8 levels; none makes a payload that keeps the character compare (the header and an
-  // empty module record).
+  // empty module record), or hands the collation to the extension module below.
   std::vector<CollateLevelPlan> levels;
+  // The file of the extension module that collates instead of tables; only without levels.
+  std::string extension_module;
   // Grouped by first character; within a group, tried in the order given. Each group ends with
   // a record carrying the first character's own weights from the levels' maps.
   std::vector<ContractionPlan> contractions;
@@ -61,7 +67,8 @@ struct CollatePayloadLayout {
 };
 
 // An empty vector when the plan cannot be stored: more than 8 levels, contractions without
-// levels, a weight of 0x8000 or more, Narrow characters or weights above 0xFF, a sequence
+// levels, an extension module with levels or with a name that is empty, holds a zero byte or is
+// longer than kMaxExtensionModuleName, a weight of 0x8000 or more, Narrow characters or weights above 0xFF, a sequence
 // without characters or with more than 255 characters or weights, or a contraction table
 // beyond 65535 bytes or 32768 records.
 std::vector<uint8_t> BuildCollatePayload(Variant variant, const CollatePlan& plan,

@@ -62,8 +62,25 @@ static void CheckNames(void) {
   }
 }
 
+/* The build keeps the message modules beside the shared library, where it looks first. */
+static void CheckMessages(void) {
+  char message[64];
+  memset(message, 'x', sizeof message);
+  Check(QX_InitErrorMessages(0x0013) == QXERR_MESSAGES_NOT_FOUND, "no message module for Dutch");
+  Check(QX_GetErrorMessage(QXERR_NO_MEMORY, message, sizeof message) == 0 && message[0] == '\0',
+        "no message without a module");
+#ifdef QXW32_MESSAGE_MODULES
+  Check(QX_InitErrorMessages(0x0409) == QXERR_OK, "the English message module loads");
+  Check(QX_GetErrorMessage(QXERR_NO_MEMORY, message, sizeof message) == 13, "QX_GetErrorMessage answers the length");
+  CheckText(message, "out of memory", "English message of QXERR_NO_MEMORY");
+#endif
+  QX_UnInitErrorMessages();
+  Check(QXEXI_TABLE_SIZE == 1024 && QXEXI_SLOT_NORIX_COMPARE == 7, "the extension interface is declared");
+}
+
 int main(void) {
   CheckVersion();
+  CheckMessages();
   Check(QX_Exit() == -1, "QX_Exit before any client gives -1");
   Check(_QX_InitClient(1, 1, 2) == QXERR_VERSION, "_QX_InitClient(1, 1, 2) is refused");
   Check(_QX_InitClient(1, 1, 1) == QXERR_OK, "_QX_InitClient(1, 1, 1) succeeds");

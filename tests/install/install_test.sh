@@ -85,6 +85,21 @@ soname=$(objdump -p "$prefix/$libdir/libqxw32.so" | awk '$1 == "SONAME" { print 
 [ "$soname" = "libqxw32.so.$major" ] || fail "the soname is $soname, the headers' major version $major"
 echo "ok: the soname $soname matches QXW32_VERSION_MAJOR"
 
+# ICU belongs to the collation module alone.
+! readelf -d "$prefix/$libdir/libqxw32.so" | grep -q 'NEEDED.*libicu' || fail "the library links ICU"
+echo "ok: the library does not link ICU"
+
+# The message modules install beside the library, the collation module in its system directory;
+# the consumer then finds the English messages beside the library it loaded.
+modules=OFF
+if [ -e "$build/QXW32009.so" ]; then
+  modules=ON
+  for file in "$libdir/QXW32009.so" "$libdir/QXW32007.so" "$libdir/qxw32/qxw32-icu-collate.so"; do
+    [ -e "$prefix/$file" ] || fail "the install lacks $file"
+  done
+  echo "ok: the message modules and the collation module are installed"
+fi
+
 export LD_LIBRARY_PATH="$prefix/$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 if [ "$tool" = ON ]; then
   installed_tool=$prefix/$bindir/qxw32
@@ -115,6 +130,7 @@ fi
 # The consumer prints the version and the locale of LDID 1; with the shipped locales it also
 # opens one of them.
 expected="qxw32 1.1.1 en_US.DOS437@vela!1"
+[ "$modules" = OFF ] || expected+=": the locale was not found"
 consumer_arguments=()
 if [ "$locales" = ON ]; then
   expected+=$'\nopened de_DE.WIN1252, a before b: 1'

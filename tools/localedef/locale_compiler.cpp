@@ -1,5 +1,6 @@
 #include "tools/localedef/locale_compiler.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "library/writer/soundex_payload.h"
@@ -113,6 +114,23 @@ bool LocaleCompiler::Compile(const LocaleBuild& build, Diagnostics& diagnostics,
   }
   if (diagnostics.error_count() != errors_before) return false;
 
+  // A record whose collation a module does gets a payload naming the module.
+  std::map<std::string, std::vector<uint8_t>> module_payloads;
+  for (const auto& [record_name, module] : build.collation_modules) {
+    writer::CollatePlan module_plan;
+    module_plan.extension_module = module;
+    std::vector<uint8_t>& payload = module_payloads[record_name];
+    payload = writer::BuildCollatePayload(build.variant, module_plan);
+    if (payload.empty()) {
+      diagnostics.Error({source.path, 0}, "the collation module name '" + module + "' of " + record_name +
+                                              " does not fit a module record");
+    } else if (std::find(names.begin(), names.end(), record_name) == names.end()) {
+      diagnostics.Error({source.path, 0}, "the collation module of " + record_name + " names no record of " +
+                                              build.base_name);
+    }
+  }
+  if (diagnostics.error_count() != errors_before) return false;
+
   writer::LocalePlan locale;
   locale.entry_name = build.base_name;
   locale.description = Title(source, *charmap, diagnostics);
@@ -128,7 +146,8 @@ bool LocaleCompiler::Compile(const LocaleBuild& build, Diagnostics& diagnostics,
       // The base record is what an open without a modifier takes; the modified ones are found
       // by their whole name.
       record.default_flag = i == 0 ? 1 : 0;
-      record.payload = payloads[plan.index];
+      auto module = module_payloads.find(names[i]);
+      record.payload = plan.index == kCollate && module != module_payloads.end() ? module->second : payloads[plan.index];
       locale.categories[plan.index].push_back(std::move(record));
     }
   }

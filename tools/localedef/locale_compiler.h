@@ -23,6 +23,9 @@ struct LocaleBuild {
   std::string base_name;                  // the directory entry: "de_DE.DOS850"
   std::vector<std::string> record_names;  // modified names: "de_DE.DOS850@norix!16"
   Variant variant = Variant::kNarrow;
+  // Record name -> extension module file: that record's collation is the module's, its collate
+  // record names the module in place of tables ("en_US.Unicode@icu" -> "qxw32-icu-collate.so").
+  std::map<std::string, std::string> collation_modules;
 };
 
 class LocaleCompiler {

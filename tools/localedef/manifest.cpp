@@ -47,7 +47,16 @@ bool ReadManifest(const std::string& path, Diagnostics& diagnostics, std::vector
     build.base_name = fields[0];
     build.source = fields[1];
     build.charmap = fields[2];
-    build.record_names.assign(fields.begin() + 4, fields.end());
+    for (auto field = fields.begin() + 4; field != fields.end(); ++field) {
+      size_t equals = field->find('=');
+      std::string name = field->substr(0, equals);
+      if (equals != std::string::npos) {
+        std::string module = field->substr(equals + 1);
+        if (module.empty()) diagnostics.Error(at, "the record " + name + " names an empty collation module");
+        build.collation_modules[name] = module;
+      }
+      build.record_names.push_back(name);
+    }
     for (const std::string& name : build.record_names) {
       if (name.compare(0, build.base_name.size() + 1, build.base_name + "@") != 0) {
         diagnostics.Error(at, "the record name " + name + " is not a modified name of " + build.base_name);

@@ -1,6 +1,7 @@
 // The manifest of a library built from many locales: one locale per line,
-//   base-name  source  charmap  variant  [modified record name ...]
-// with '#' starting a comment line.
+//   base-name  source  charmap  variant  [modified record name[=collation module] ...]
+// with '#' starting a comment line. A record given as NAME=FILE collates through the extension
+// module FILE.
 #pragma once
 
 #include <string>

@@ -38,6 +38,7 @@ std::optional<int> ParseCommandLine(std::span<char* const> args, Settings* setti
   const char* charmap = nullptr;
   const char* base_name = nullptr;
   const char* manifest = nullptr;
+  const char* collation_module = nullptr;
   std::vector<const char*> records, search;
   Options options(kName,
                   "[OPTION]... -i SOURCE -f CHARMAP --name BASE OUTPUT\n"
@@ -45,13 +46,17 @@ std::optional<int> ParseCommandLine(std::span<char* const> args, Settings* setti
                   "Compiles POSIX locale sources into the locale library file OUTPUT: one locale from the\n"
                   "command line, or every locale a manifest lists. Sources and charmaps are found by name\n"
                   "in the machine's directories (charmaps may be gzip-compressed) or given as paths.\n"
-                  "Errors name the file and line; OUTPUT is written only when there are none.");
+                  "Errors name the file and line; OUTPUT is written only when there are none.\n"
+                  "With --collation-module every collate record of the locale names the module; a\n"
+                  "manifest gives one to a single record as NAME=FILE.");
   options.Value('i', "source", "SOURCE", "the locale source to compile", &source);
   options.Value('f', "charmap", "CHARMAP", "the charmap of the locale's character set", &charmap);
   options.Value(0, "name", "BASE", "the locale's name in the library, e.g. de_DE.DOS850", &base_name);
   options.List(0, "record", "NAME", "a further name the locale's records go under (repeatable)", &records);
   options.Custom(0, "variant", "VARIANT", "narrow, wide or multibyte (default: from the charmap)",
                  [settings](const char* v) { return ld::ParseVariant(v, &settings->build.variant); });
+  options.Value(0, "collation-module", "FILE", "collate through the extension module FILE, not tables",
+                &collation_module);
   options.Value(0, "manifest", "FILE", "compile every locale that FILE lists", &manifest);
   options.List(0, "search", "DIR", "look for sources and charmaps in DIR first (repeatable)", &search);
   options.Flag('q', "quiet", "report errors only, not warnings, and show no progress", &settings->quiet);
@@ -64,9 +69,14 @@ std::optional<int> ParseCommandLine(std::span<char* const> args, Settings* setti
   build.record_names.assign(records.begin(), records.end());
   settings->search_path.assign(search.begin(), search.end());
   settings->output = outputs[0];
-  const bool single = source != nullptr || charmap != nullptr || base_name != nullptr || !records.empty();
+  const bool single = source != nullptr || charmap != nullptr || base_name != nullptr || !records.empty() ||
+                      collation_module != nullptr;
+  if (collation_module != nullptr && base_name != nullptr) {
+    build.collation_modules[build.base_name] = collation_module;
+    for (const std::string& name : build.record_names) build.collation_modules[name] = collation_module;
+  }
   if (manifest != nullptr) {
-    if (single) return options.UsageError("--manifest takes no -i, -f, --name or --record");
+    if (single) return options.UsageError("--manifest takes no -i, -f, --name, --record or --collation-module");
     settings->manifest = manifest;
   } else if (source == nullptr || charmap == nullptr || base_name == nullptr) {
     return options.UsageError("missing -i SOURCE, -f CHARMAP or --name BASE (or --manifest FILE)");

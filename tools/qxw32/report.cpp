@@ -5,6 +5,7 @@
 
 #include <qxw32.h>
 
+#include "error_messages.h"
 #include "frame/status_names.h"
 
 namespace qxw32_tool {
@@ -50,7 +51,10 @@ std::string StatusText(int32_t status) {
   char number[16];
   std::snprintf(number, sizeof number, "0x%X", static_cast<unsigned>(status));
   const char* name = qxw32::StatusName(status);
-  return name != nullptr ? std::string(name) + " (" + number + ")" : std::string("status ") + number;
+  if (name == nullptr) return std::string("status ") + number;
+  std::string text = std::string(name) + " (" + number + ")";
+  std::string message = ErrorMessage(status);
+  return message.empty() ? text : text + ": " + message;
 }
 
 bool Succeeded(int32_t status, const char* format, ...) {

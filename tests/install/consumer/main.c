@@ -21,6 +21,7 @@ static int OpenNamedLocale(const char* name) {
 
 int main(int argc, char** argv) {
   char name[QX_LOCALE_NAME_SIZE] = {0};
+  char message[128] = {0};
   const unsigned char* version;
   int failed = 0;
   if (_QX_InitClient(1, 1, 1) != QXERR_OK) return 1;
@@ -31,7 +32,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (QX_GetLocaleNameFromLDID(name, 1) != QXERR_OK) return 1;
-  printf("qxw32 %u.%u.%u %s\n", version[0], version[1], version[2], name);
+  printf("qxw32 %u.%u.%u %s", version[0], version[1], version[2], name);
+  /* The English message module sits beside the library, where an install puts it. */
+  if (QX_InitErrorMessages(0x0409) == QXERR_OK &&
+      QX_GetErrorMessage(QXERR_LOCALE_NOT_FOUND, message, sizeof(message)) > 0) {
+    printf(": %s", message);
+  }
+  printf("\n");
+  QX_UnInitErrorMessages();
   if (argc > 1) failed = OpenNamedLocale(argv[1]);
   return QX_Exit() == 0 && !failed ? 0 : 1;
 }
