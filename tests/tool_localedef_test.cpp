@@ -95,6 +95,18 @@ TEST_F(ToolLocaledef, FilesItCannotFindAreNamedInTheToolsForm) {
   EXPECT_EQ(run.err, "qxw32: error: " + manifest + ": cannot read the manifest\n");
 }
 
+TEST_F(ToolLocaledef, ALongTitleIsCutAtAWordAndSaysSo) {
+  const std::string source =
+      Write("eo_XX", "LC_IDENTIFICATION\ntitle \"Esperanto locale for the whole wide world\"\nEND LC_IDENTIFICATION\n");
+  const std::string library = dir_.File("eo.qxl");
+  const ToolRun compiled = Run("localedef", {"-i", source, "-f", "ANSI_X3.4-1968", "--name", "eo_XX.ASCII", library});
+  ASSERT_EQ(compiled.status, 0) << compiled.err;
+  EXPECT_EQ(compiled.err, source + ":2: warning: the title \"Esperanto locale for the whole wide world\" is longer "
+                          "than the 31 characters of a description, cut to \"Esperanto locale for the whole\"\n");
+  const ToolRun listed = Run("library", {library});
+  EXPECT_NE(listed.out.find("  description         Esperanto locale for the whole\n"), std::string::npos) << listed.out;
+}
+
 // Progress goes to a terminal only: `script` runs the tool on one.
 TEST_F(ToolLocaledef, ProgressShowsOnATerminalOnly) {
   if (std::system("script --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) to make a terminal";
@@ -140,6 +152,16 @@ TEST_F(ToolLocaledef, ACollationModuleReplacesTheTables) {
 #endif  // QXW32_MODULE_DIR
 
 #ifdef QXW32_BUILT_DATA_REGISTRY
+// Columns line up as a terminal shows them: each CJK character takes two columns.
+TEST_F(ToolLocaledef, TablesCountDisplayColumns) {
+  std::string words = Write("words", "\xE6\x97\xA5\xE6\x9C\xAC\nabcd\n");  // "日本", as wide as "abcd"
+  std::string env = std::string("QX_REGISTRY=") + Quoted(QXW32_BUILT_DATA_REGISTRY) + " ";
+  ToolRun run = Run("collations", {"-l", "en_US.WIN1252", "-l", "de_DE.WIN1252", words}, "", env);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\n  abcd           abcd\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n  \xE6\x97\xA5\xE6\x9C\xAC           \xE6\x97\xA5\xE6\x9C\xAC\n"), std::string::npos) << run.out;
+}
+
 TEST_F(ToolLocaledef, CollationsShowWhereLocalesDiffer) {
   std::string words = Write("words", "zebra\n\xC3\xB6l\noasis\n");  // "öl" in UTF-8
   std::string env = std::string("QX_REGISTRY=") + Quoted(QXW32_BUILT_DATA_REGISTRY) + " ";

@@ -8,12 +8,12 @@ set -euo pipefail
 
 usage() {
   echo "usage: $0 --build=DIR --libdir=DIR --bindir=DIR --includedir=DIR --datadir=DIR" \
-       "--source=DIR --exports=SCRIPT --cc=COMPILER [--tests=PROGRAM] [--tool=ON|OFF] [--locales=ON|OFF] [--generator=NAME]" \
+       "--source=DIR --exports=SCRIPT --cc=COMPILER [--tests=PROGRAM] [--tool=ON|OFF] [--locales=ON|OFF] [--man=ON|OFF] [--mandir=DIR] [--generator=NAME]" \
        "[--config=NAME] [--cflags=FLAGS] [--ldflags=FLAGS]" >&2
   exit 2
 }
 
-build= libdir= bindir= includedir= datadir= source= exports= cc= tests= tool=OFF locales=OFF generator= config= cflags= ldflags=
+build= libdir= bindir= includedir= datadir= source= exports= cc= tests= tool=OFF locales=OFF man=OFF mandir= generator= config= cflags= ldflags=
 for option in "$@"; do
   value=${option#*=}
   case "$option" in
@@ -28,6 +28,8 @@ for option in "$@"; do
     --tests=*) tests=$value ;;
     --tool=*) tool=$value ;;
     --locales=*) locales=$value ;;
+    --man=*) man=$value ;;
+    --mandir=*) mandir=$value ;;
     --generator=*) generator=$value ;;
     --config=*) config=$value ;;
     --cflags=*) cflags=$value ;;
@@ -66,10 +68,16 @@ prefix=$stage/moved
 installed_files=("$libdir/libqxw32.so" "$includedir/qxw32.h" "$libdir/pkgconfig/qxw32.pc"
                  "$libdir/cmake/qxw32/qxw32Config.cmake" "$datadir/qxw32/registry.reg" "$datadir/qxw32/win932.qxl")
 [ "$tool" = OFF ] || installed_files+=("$bindir/qxw32")
+[ "$man" = OFF ] || installed_files+=("$mandir/man1/qxw32.1")
 for file in "${installed_files[@]}"; do
   [ -e "$prefix/$file" ] || fail "the install lacks $file"
 done
 echo "ok: library, headers, pkg-config file, CMake package and registry are installed"
+if [ "$man" = ON ]; then
+  grep -q '^\.SH SUBCOMMANDS' "$prefix/$mandir/man1/qxw32.1" && grep -q 'qxw32 sort' "$prefix/$mandir/man1/qxw32.1" ||
+    fail "the man page lacks the subcommands"
+  echo "ok: the man page qxw32(1) is installed and describes the subcommands"
+fi
 if grep -rqF "$stage/first" "$prefix/$libdir/pkgconfig" "$prefix/$libdir/cmake" "$prefix/$datadir/qxw32/registry.reg"; then
   fail "the installed files name the prefix they were installed to"
 fi
