@@ -20,7 +20,8 @@ run: deps-run
 	$(TOOL) ldids
 	QX_REGISTRY=build/data/registry.reg $(TOOL) collations --locale en_US.WIN1252 \
 	  --locale de_DE.WIN1252 --locale sv_SE.WIN1252 --locale da_DK.WIN1252 --locale es_ES.DOS850 \
-	  --code-page WIN1252 --code-page DOS850 --code-page DOS437 data/sample_words.txt
+	  --locale cs_CS.WIN1250 --locale pl_PL.DOS852 \
+	  --code-page WIN1252 --code-page DOS850 --code-page WIN1250 --code-page DOS852 data/sample_words.txt
 
 test: deps-test
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQXW32_SANITIZE=ON -DQXW32_WERROR=ON

@@ -87,6 +87,14 @@ class TConversion : public Allocated {
   // its cell.
   static constexpr uint16_t kNotDirect = 0x100;
   uint16_t direct[256] = {};
+  // From a multibyte set: the target code of each source code whose cell maps it to one, by
+  // page like the cells, else 0 (no code maps to 0 but the terminator, which the loop leaves
+  // to the full path). Pages no cell is on read from one page of zeros; at half the size of
+  // the cells, the pages of a double-byte set stay in the cache.
+  const uint16_t* direct_pages[256] = {};
+  // By first byte: its page of direct_pages when it leads a pair, else null (a character of
+  // its own, or the terminator, whose targets are on page 0).
+  const uint16_t* lead_pages[256] = {};
 
   // What a code the build left undecided becomes, taken when it is met.
   TConversionClass LateCell(uint16_t code) const;

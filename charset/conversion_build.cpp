@@ -34,8 +34,11 @@ bool BuildCells(TConversion& c) {
       uint16_t t = unicode != 0 ? target.FromUnicode(unicode) : 0;
       if (!SetMapping(c, static_cast<uint16_t>(s), t)) return false;
     }
-  } else if (target.IsSingleByte()) {
-    // Source codes no target byte reaches stay undecided until they are met.
+  } else if (target.IsSingleByte() && source.Kind() == kUnicodeSet) {
+    // Source codes no target byte reaches stay undecided until they are met. A multibyte
+    // source takes the walk over its own codes instead: it may have several codes for one
+    // character (WIN932 has the JIS 0x81BF and the NEC 0x879B for U+2229), and a target byte
+    // reaches only the one the reverse map keeps, so the others would be dropped.
     if (!SetMapping(c, 0, 0)) return false;
     for (int t = 1; t < 256; ++t) {
       uint16_t unicode = target.ToUnicode(static_cast<uint16_t>(t));
@@ -104,6 +107,27 @@ void CopyName(char* field, const char* name) {
   field[n] = '\0';
 }
 
+// The page that direct_pages hold for the pages no cell is on.
+const uint16_t kNoDirectPage[256] = {};
+
+// Fills direct_pages from the cells; false when a page cannot be allocated.
+bool BuildDirectPages(TConversion& c) {
+  for (int high = 0; high < 256; ++high) {
+    const TConversionClass* cells = c.cells.Page(static_cast<uint8_t>(high));
+    c.direct_pages[high] = kNoDirectPage;
+    if (cells == nullptr) continue;
+    auto* page = static_cast<uint16_t*>(AllocOrNull(256 * sizeof(uint16_t)));
+    if (page == nullptr) return false;
+    for (int low = 0; low < 256; ++low) page[low] = cells[low].action == kMapped ? cells[low].value : 0;
+    c.direct_pages[high] = page;
+  }
+  const auto* set = static_cast<const TMultiByte*>(c.source);
+  for (int b = 1; b < 256; ++b) {
+    c.lead_pages[b] = set->IsOneByte(static_cast<uint8_t>(b)) ? nullptr : c.direct_pages[b];
+  }
+  return true;
+}
+
 }  // namespace
 
 TConversion::~TConversion() {
@@ -111,6 +135,9 @@ TConversion::~TConversion() {
   delete target;
   delete definition;
   FreeIfNotNull(records);
+  for (const uint16_t* page : direct_pages) {
+    if (page != nullptr && page != kNoDirectPage) FreeIfNotNull(const_cast<uint16_t*>(page));
+  }
 }
 
 TConversionClass TConversion::LateCell(uint16_t code) const { return KindCell(*definition, code); }
@@ -137,6 +164,10 @@ int32_t BuildConversion(const char* source, const char* target, const char* clas
   }
   // Converting never allocates: a page the build did not touch reads as undecided.
   c->cells.StopGrowing();
+  if (c->source->Kind() == kMultiByteSet && !BuildDirectPages(*c)) {
+    delete c;
+    return QXERR_INVALID_CONVERSION;
+  }
   if (c->source->IsSingleByte() && c->target->IsSingleByte()) {
     // The terminator stays with the full loop, which knows the mode.
     c->direct[0] = TConversion::kNotDirect;

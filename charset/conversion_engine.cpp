@@ -36,15 +36,36 @@ struct UnicodeSource {
 
 struct MultiByteSource {
   static constexpr size_t kUnitBytes = 1;
-  explicit MultiByteSource(const TConversion& c) : set(static_cast<const TMultiByte*>(c.source)), cells(c.cells) {}
+  explicit MultiByteSource(const TConversion& c)
+      : set(static_cast<const TMultiByte*>(c.source)),
+        cells(c.cells),
+        page0(c.direct_pages[0]),
+        lead_pages(c.lead_pages) {}
+  // As TMultiByte::ReadChar reads, without a virtual call per character.
   uint16_t Read(const uint8_t* p, size_t* n_bytes) const {
-    uint16_t code = set->ReadChar(p);
-    *n_bytes = code < 256 ? 1 : 2;
-    return code;
+    if (set->IsOneByte(p[0]) || p[0] == 0 || p[1] == 0) {
+      *n_bytes = 1;
+      return p[0];
+    }
+    *n_bytes = 2;
+    return static_cast<uint16_t>(p[0] << 8 | p[1]);
   }
   TConversionClass Cell(uint16_t code) const { return cells.Get(code); }
+  // The target code of the character at p when its cell maps it straight to one, with its
+  // bytes in *n_bytes; else 0. A pair's second byte of 0 finds 0 too, since no code has it.
+  uint16_t Direct(const uint8_t* p, size_t* n_bytes) const {
+    const uint16_t* page = lead_pages[p[0]];
+    if (page == nullptr) {
+      *n_bytes = 1;
+      return page0[p[0]];
+    }
+    *n_bytes = 2;
+    return page[p[1]];
+  }
   const TMultiByte* set;
   const THugeArray<TConversionClass>& cells;
+  const uint16_t* page0;
+  const uint16_t* const* lead_pages;
 };
 
 struct SingleByteTarget {
@@ -140,6 +161,25 @@ int32_t Run(TConversion& c, const ConvertRequest& r) {
       out_at += i;
       consumed += static_cast<uint32_t>(i);
       if (i == run) continue;
+    }
+    if constexpr (std::is_same_v<Source, MultiByteSource>) {
+      // Characters that map straight to a target code, in a loop of their own; whatever else
+      // comes (a zero, a chain, an undecided code, a full destination) goes the full way.
+      // No code takes more than two bytes, so this many characters fit whatever they are.
+      size_t run = (size - out_at) / 2;
+      if (counted && limit - consumed < run) run = limit - consumed;
+      size_t i = 0;
+      for (; i < run; ++i) {
+        size_t n;
+        // The terminator's code 0 has no direct target, so a zero ends the loop here too.
+        const uint16_t target = in.Direct(source + in_at, &n);
+        if (target == 0) break;
+        Target::Put(target, out + out_at);
+        out_at += Target::Size(target);
+        in_at += n;
+      }
+      consumed += static_cast<uint32_t>(i);
+      if (i != 0) continue;
     }
     size_t n_bytes;
     uint16_t code = in.Read(source + in_at, &n_bytes);

@@ -30,6 +30,8 @@ class MessagesCategory : public Category {
   explicit MessagesCategory(void* block);
 
   int32_t Load(ByteStream& library, const QXCategoryRecord& record) override;
+  // LoadPlatform is the inherited one: the host has nothing for this category, so a platform
+  // locale keeps what the category holds and only its name becomes "WIN".
 
   Data* block() const { return static_cast<Data*>(data()); }
 };

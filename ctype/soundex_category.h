@@ -40,6 +40,8 @@ class SoundexCategory : public Category {
 
   // Reads the code table of a library's soundex payload.
   int32_t Load(ByteStream& library, const QXCategoryRecord& record) override;
+  // LoadPlatform is the inherited one: the host has no sound codes, so a platform locale keeps
+  // whatever codes the category holds and only its name becomes "WIN".
 
   Data* block() const { return static_cast<Data*>(data()); }
 };

@@ -16,6 +16,8 @@ class UserdefCategory : public Category {
 
   // The whole payload of the record, as it is; the record's size gives its length.
   int32_t Load(ByteStream& library, const QXCategoryRecord& record) override;
+  // LoadPlatform is the inherited one: the host has nothing for this category, so a platform
+  // locale keeps what the category holds and only its name becomes "WIN".
 
   // Frees a loaded payload.
   void Unload() override;

@@ -19,5 +19,6 @@
 #include "qxw32/ctype.h"
 #include "qxw32/string.h"
 #include "qxw32/match.h"
+#include "qxw32/soundex.h"
 
 #endif /* QXW32_H */

@@ -1,9 +1,10 @@
 // Character-set fixtures: a client without registry libraries, character-set blocks built in
-// memory, and the shipped WIN932 block.
+// memory, and the generated blocks of the shipped character-set library.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -84,13 +85,34 @@ inline std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline std::vector<uint8_t> Win932Block() { return ReadFileBytes(SourceDataDir() / "WIN932.cset"); }
+inline std::vector<uint8_t> ShippedBlock(const std::string& name) {
+  return ReadFileBytes(SourceDataDir() / "charsets" / (name + ".cset"));
+}
 
-// The shipped library that carries WIN932: the writer's output for the generated block.
+inline std::vector<uint8_t> Win932Block() { return ShippedBlock("WIN932"); }
+
+// A library holding the generated WIN932 block and nothing else.
 inline std::vector<uint8_t> Win932Library() {
   writer::LibraryPlan plan;
-  plan.header_text = "qxw32 character sets";
   plan.others.push_back({"WIN932", Win932Block()});
+  return writer::BuildLibrary(plan);
+}
+
+// The names of the generated blocks, in the order of their file names.
+inline std::vector<std::string> ShippedSetNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(SourceDataDir() / "charsets")) {
+    if (entry.path().extension() == ".cset") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The shipped character-set library: the writer's output for every generated block.
+inline std::vector<uint8_t> CharsetsLibrary() {
+  writer::LibraryPlan plan;
+  plan.header_text = "qxw32 character sets";
+  for (const std::string& name : ShippedSetNames()) plan.others.push_back({name, ShippedBlock(name)});
   return writer::BuildLibrary(plan);
 }
 

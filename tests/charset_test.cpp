@@ -140,12 +140,22 @@ TEST(CharsetObjects, Dos437BytesAndReverseMap) {
   delete set;
 }
 
-TEST(CharsetObjects, BuiltInWin1252KeepsTheC1Range) {
+// The built-in WIN1252 is code page 1252, as the shipped WIN1252 locales are compiled from; its
+// five unassigned bytes stand for the C1 controls of the same value, so that every byte has a
+// character.
+TEST(CharsetObjects, BuiltInWin1252IsCodePage1252) {
   TCharacterSet* set = CreateCharacterSet("WIN1252", nullptr);
   ASSERT_TRUE(set->IsValid());
-  for (uint16_t b : {0x80, 0x81, 0x8C, 0x9F}) EXPECT_EQ(set->ToUnicode(b), b);
-  EXPECT_EQ(set->ToUnicode(0xC0), 0x00C0);
-  EXPECT_EQ(set->FromUnicode(0x0152), 0);  // Œ lives at 0x8C only in the Windows table
+  struct Row {
+    uint16_t byte, unicode;
+  } rows[] = {{0x80, 0x20AC}, {0x8C, 0x0152}, {0x93, 0x201C}, {0x9F, 0x0178}, {0x81, 0x0081}, {0x8D, 0x008D},
+              {0x8F, 0x008F}, {0x90, 0x0090}, {0x9D, 0x009D}, {0xC0, 0x00C0}, {0xFF, 0x00FF}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.byte);
+    EXPECT_EQ(set->ToUnicode(row.byte), row.unicode);
+    EXPECT_EQ(set->FromUnicode(row.unicode), row.byte);
+  }
+  for (uint16_t c1 : {0x80, 0x8C, 0x9F}) EXPECT_EQ(set->FromUnicode(c1), 0) << c1;
   delete set;
 }
 
@@ -367,9 +377,9 @@ TEST_F(CharsetClientTest, Win932FromALibrary) {
   delete set;
 }
 
-TEST(CharsetData, ShippedWin932LibraryIsTheWritersOutput) {
-  std::filesystem::path shipped = test_support::SourceDataDir() / "win932.qxl";
-  std::vector<uint8_t> built = test_support::Win932Library();
+TEST(CharsetData, ShippedCharsetsLibraryIsTheWritersOutput) {
+  std::filesystem::path shipped = test_support::SourceDataDir() / "charsets.qxl";
+  std::vector<uint8_t> built = test_support::CharsetsLibrary();
   if (std::getenv("QXW32_WRITE_DATA") != nullptr) {
     std::ofstream out(shipped, std::ios::binary);
     out.write(reinterpret_cast<const char*>(built.data()), static_cast<std::streamsize>(built.size()));

@@ -84,7 +84,7 @@ TEST_F(ConversionTest, SingleByteUnderEachClass) {
   }
 }
 
-TEST_F(ConversionTest, BuiltInWin1252C1RangeRoundTrips) {
+TEST_F(ConversionTest, BuiltInWin1252RoundTripsEveryByte) {
   HCONVERSION to_unicode = Keep(Open("WIN1252", "Unicode", "BREAKWITHERROR"));
   HCONVERSION back = Keep(Open("Unicode", "WIN1252", "BREAKWITHERROR"));
   uint8_t all[256];
@@ -93,7 +93,8 @@ TEST_F(ConversionTest, BuiltInWin1252C1RangeRoundTrips) {
   uint8_t wide[512], again[256];
   ASSERT_EQ(QX_StrConvert(to_unicode, wide, all, sizeof(wide)), QXERR_OK);
   EXPECT_EQ(Units(wide, 2)[0], 0x0001);
-  EXPECT_EQ(Units(wide + 2 * 0x7F, 2)[0], 0x0080);
+  EXPECT_EQ(Units(wide + 2 * 0x7F, 2)[0], 0x20AC);  // byte 0x80, the euro sign
+  EXPECT_EQ(Units(wide + 2 * 0x80, 2)[0], 0x0081);  // unassigned in code page 1252
   ASSERT_EQ(QX_StrConvert(back, again, wide, sizeof(again)), QXERR_OK);
   EXPECT_EQ(std::memcmp(all, again, 256), 0);
 }
@@ -109,8 +110,8 @@ TEST_F(ConversionTest, UnicodeToWin1252SubLatin) {
 TEST_F(ConversionTest, EscapeDependsOnTheTarget) {
   HCONVERSION to_unicode = Keep(Open("WIN1252", "Unicode", "ESCAPE"));
   uint8_t wide[16];
-  ASSERT_EQ(QX_StrConvert(to_unicode, wide, "\xC0\x80", sizeof(wide)), QXERR_OK);
-  EXPECT_EQ(Units(wide, 6), (std::u16string{0x00C0, 0x0080, 0}));
+  ASSERT_EQ(QX_StrConvert(to_unicode, wide, "\xC0\x80\x81", sizeof(wide)), QXERR_OK);
+  EXPECT_EQ(Units(wide, 8), (std::u16string{0x00C0, 0x20AC, 0x0081, 0}));
 
   HCONVERSION to_dos = Keep(Open("Unicode", "DOS437", "ESCAPE"));
   const char16_t source[] = {u'a', 0x4E00, u'b', 0};
@@ -320,6 +321,17 @@ TEST_F(ConversionTest, InfoReadsAndStores) {
   EXPECT_STREQ(out, "!");
 }
 
+// WIN932 has two codes for some characters, the JIS one and the NEC one: both convert into a
+// single-byte set that has the character, whichever the reverse map keeps.
+TEST_F(ConversionTest, EveryCodeOfACharacterConvertsToASingleByteSet) {
+  std::string path = dir_.Write("win932.qxl", test_support::Win932Library());
+  ASSERT_EQ(QX_SetLocaleLibrary(path.c_str(), 1), QXERR_OK);
+  HCONVERSION h = Keep(Open("WIN932", "DOS437", "BREAKWITHERROR"));
+  char out[8] = {};
+  ASSERT_EQ(QX_StrConvert(h, out, "\x81\xBF\x87\x9B\x81\xE3\x87\x95", sizeof(out)), QXERR_OK);  // ∩ ∩ √ √
+  EXPECT_STREQ(out, "\xEF\xEF\xFB\xFB");
+}
+
 TEST_F(ConversionTest, Win932ThroughALibrary) {
   std::string path = dir_.Write("win932.qxl", test_support::Win932Library());
   ASSERT_EQ(QX_SetLocaleLibrary(path.c_str(), 1), QXERR_OK);
@@ -468,7 +480,9 @@ TEST(ConvertTool, RoundTripsAndReportsBreaks) {
 
   std::string latin = dir.Write("latin.txt", {'C', 'a', 'f', 0xE9, ' ', 0xC0, 0, 'x'});
   std::string out;
-  EXPECT_EQ(RunTool("convert --from WIN1252 --to DOS437 --class SUBLATIN", latin, &out), 0);
+  // À has no equivalent in DOS437: SUBLATIN writes A, and the count of such characters makes
+  // the exit status 1.
+  EXPECT_EQ(RunTool("convert --from WIN1252 --to DOS437 --class SUBLATIN", latin, &out), 1);
   EXPECT_EQ(out, std::string("Cafe A\0x", 8));
   EXPECT_EQ(RunTool("convert --from WIN1252 --to DOS437 --class BREAKWITHERROR", latin, &out), 1);
   EXPECT_EQ(out, "Caf\x82 ");

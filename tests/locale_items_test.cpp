@@ -57,8 +57,8 @@ TEST_F(LocaleItems, NumbersNoCategoryListsAreRefused) {
   EXPECT_EQ(QX_GetLocaleItem(QXN_GetSysLocale(), nullptr, 180), QXERR_INVALID_ARGUMENT);
 }
 
-TEST_F(LocaleItems, LibraryMessagesAndLibraryName) {
-  TempDir dir;
+// One locale per variant whose messages record answers "jJ", "nN" and "deutsch".
+writer::LibraryPlan MessagesLibrary() {
   writer::LibraryPlan plan;
   for (Variant variant : {Variant::kNarrow, Variant::kWide, Variant::kMulti}) {
     std::string base = variant == Variant::kNarrow ? "de_DE.WIN1252" : variant == Variant::kWide ? "de_DE.Unicode" : "ja_JP.WIN932";
@@ -74,6 +74,12 @@ TEST_F(LocaleItems, LibraryMessagesAndLibraryName) {
     locale.categories[kMessages] = {record};
     plan.locales.push_back(locale);
   }
+  return plan;
+}
+
+TEST_F(LocaleItems, LibraryMessagesAndLibraryName) {
+  TempDir dir;
+  writer::LibraryPlan plan = MessagesLibrary();
   std::string path = dir.Write("items.qxl", writer::BuildLibrary(plan));
   ASSERT_EQ(QX_SetLocaleLibrary(path.c_str(), 1), QXERR_OK);
   for (const char* name : {"de_DE.WIN1252", "de_DE.Unicode", "ja_JP.WIN932"}) {
@@ -86,6 +92,28 @@ TEST_F(LocaleItems, LibraryMessagesAndLibraryName) {
     EXPECT_EQ(ItemText(h, 182, &status), u"deutsch");
     EXPECT_EQ(ItemText(h, 256, &status), std::u16string(path.begin(), path.end()));
     EXPECT_EQ(status, QXERR_OK);
+    ASSERT_EQ(QX_CloseLocale(&h), QXERR_OK);
+  }
+}
+
+// A platform name reads the library's record and then lets the host fill the category: the host
+// has nothing for messages, so the items stay as read and only the category's name changes.
+TEST_F(LocaleItems, PlatformNamedLocalesKeepTheMessagesTheyRead) {
+  TempDir dir;
+  std::string path = dir.Write("items.qxl", writer::BuildLibrary(MessagesLibrary()));
+  ASSERT_EQ(QX_SetLocaleLibrary(path.c_str(), 1), QXERR_OK);
+  for (const char* name : {"de_DE.WIN1252@platform", "de_DE.Unicode@platform", "ja_JP.WIN932@platform"}) {
+    SCOPED_TRACE(name);
+    HLOCALE h = nullptr;
+    ASSERT_EQ(QX_OpenLocale(&h, QXC_MESSAGE, name), QXERR_OK);
+    int32_t status = -1;
+    EXPECT_EQ(ItemText(h, 180, &status), u"jJ");
+    EXPECT_EQ(status, QXERR_OK);
+    EXPECT_EQ(ItemText(h, 181, &status), u"nN");
+    EXPECT_EQ(ItemText(h, 182, &status), u"deutsch");
+    char category_name[QX_LOCALE_NAME_SIZE];
+    ASSERT_EQ(QX_GetFullCategoryName(h, QXC_MESSAGE, category_name), QXERR_OK);
+    EXPECT_STREQ(category_name, "WIN");
     ASSERT_EQ(QX_CloseLocale(&h), QXERR_OK);
   }
 }

@@ -11,6 +11,7 @@
 #include "library/writer/collate_payload.h"
 #include "library_fixture.h"
 #include "qxw32.h"
+#include "shipped_locales.h"
 #include "tools/localedef/locale_compiler.h"
 #include "tools/localedef/manifest.h"
 
@@ -159,29 +160,7 @@ TEST(LocaledefCompiler, MissingSourceOrCharmapFails) {
 
 #ifdef QXW32_BUILT_DATA_REGISTRY
 
-// Runs with the build tree's registry, which names the shipped libraries where the build keeps
-// them, as the installed registry names their installed places.
-class ShippedLocales : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* previous = std::getenv("QX_REGISTRY");
-    had_previous_ = previous != nullptr;
-    if (had_previous_) previous_ = previous;
-    setenv("QX_REGISTRY", QXW32_BUILT_DATA_REGISTRY, 1);
-    ASSERT_EQ(_QX_InitClient(1, 1, 1), QXERR_OK);
-  }
-  void TearDown() override {
-    QX_Exit();
-    if (had_previous_) {
-      setenv("QX_REGISTRY", previous_.c_str(), 1);
-    } else {
-      unsetenv("QX_REGISTRY");
-    }
-  }
-
-  bool had_previous_ = false;
-  std::string previous_;
-};
+using test_support::ShippedLocales;
 
 TEST_F(ShippedLocales, OpenByEveryLdidWhoseCharacterSetHasACharmap) {
   int opened = 0;

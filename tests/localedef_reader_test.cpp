@@ -715,14 +715,43 @@ TEST(LocaledefReaderTargetMachine, ShiftJisLeadBytes) {
   EXPECT_EQ(target.CodeOf(0x3042), 0x82A0);
   EXPECT_EQ(target.CodeOf(0xFF71), 0xB1);
   EXPECT_EQ(target.CodeOf(U'A'), 0x41);
-  std::vector<uint8_t> leads = target.LeadByteMap();
-  ASSERT_EQ(leads.size(), 32u);
-  auto lead = [&leads](unsigned b) { return (leads[b / 8] >> (b % 8)) & 1; };
-  // Lead bytes are those that start a pair of the charmap (rows it leaves empty, such as 0x85,
-  // lead nothing); the single-byte katakana and ASCII never lead.
-  for (unsigned b : {0x81u, 0x82u, 0x88u, 0x9Fu, 0xE0u, 0xEAu, 0xEDu, 0xFAu, 0xFCu}) EXPECT_EQ(lead(b), 1) << b;
-  for (unsigned b : {0x00u, 0x41u, 0x7Fu, 0x80u, 0xA0u, 0xA1u, 0xB1u, 0xDFu, 0xFDu, 0xFFu}) EXPECT_EQ(lead(b), 0) << b;
   EXPECT_EQ(target.Encode(U"A\u3042\uFF71").Bytes(), "A\x82\xA0\xB1");
+}
+
+// Lead bytes are those of the code page's definition: rows the charmap leaves empty (0x85, 0x86,
+// 0xEB, 0xEC and 0xEF in 932; 0xC9 and 0xFE in 949; 0x81-0xA0 and 0xFA-0xFE in 950) still lead.
+TEST(LocaledefReaderTargetMachine, LeadBytesFollowTheCodePage) {
+  if (!HaveMachineCharmaps()) GTEST_SKIP() << "no glibc charmaps";
+  struct Range {
+    unsigned first, last;
+  };
+  const struct {
+    const char* charmap;
+    std::vector<Range> leads;
+  } cases[] = {
+      {"WINDOWS-31J", {{0x81, 0x9F}, {0xE0, 0xFC}}},
+      {"GBK", {{0x81, 0xFE}}},
+      {"CP949", {{0x81, 0xFE}}},
+      {"BIG5", {{0x81, 0xFE}}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.charmap);
+    Charmap charmap;
+    Diagnostics diagnostics;
+    ASSERT_TRUE(charmap.Load(test.charmap, diagnostics)) << AllMessages(diagnostics);
+    TargetCharset target(charmap, Variant::kMulti);
+    std::vector<uint8_t> leads = target.LeadByteMap();
+    ASSERT_EQ(leads.size(), 32u);
+    for (unsigned b = 0; b < 256; ++b) {
+      bool expected = false;
+      for (const Range& range : test.leads) expected = expected || (b >= range.first && b <= range.last);
+      EXPECT_EQ((leads[b / 8] >> (b % 8)) & 1, expected ? 1 : 0) << b;
+      // A lead byte is never a character of its own.
+      if (expected) {
+        EXPECT_EQ(target.CharacterOf(static_cast<uint16_t>(b)), std::nullopt) << b;
+      }
+    }
+  }
 }
 
 // --- Operand values ---

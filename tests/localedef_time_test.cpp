@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "charset/utf8.h"
 #include "library/writer/library_writer.h"
 #include "library/writer/time_payload.h"
 #include "glibc_locale.h"
@@ -30,23 +31,6 @@ namespace qxw32::localedef {
 namespace {
 
 using test_support::TempDir;
-
-std::string Utf8Of(const std::u32string& text) {
-  std::string out;
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | c >> 12);
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 std::u32string U32(const std::string& ascii) { return std::u32string(ascii.begin(), ascii.end()); }
 
@@ -110,7 +94,7 @@ TEST(TimeFormatTranslation, EveryDirectiveAndFlag) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.posix);
     TranslatedTimeFormat t = TranslateTimeFormat(U32(row.posix));
-    EXPECT_EQ(Utf8Of(t.format), row.library);
+    EXPECT_EQ(utf8::Encode(t.format), row.library);
     if (row.warning[0] == '\0') {
       EXPECT_TRUE(t.warnings.empty()) << t.warnings[0];
     } else {
@@ -136,7 +120,7 @@ TEST(TimeFormatTranslation, CutFormatsEndBetweenDirectives) {
                       {"%%%", "%%"},            {"%O+0d %-", "%O+0d "}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.format);
-    EXPECT_EQ(Utf8Of(WithoutPartialDirective(U32(row.format))), row.kept);
+    EXPECT_EQ(utf8::Encode(WithoutPartialDirective(U32(row.format))), row.kept);
   }
 }
 

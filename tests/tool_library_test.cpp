@@ -368,7 +368,7 @@ namespace qxw32 {
 namespace {
 
 TEST_F(ToolLibrary, ListsTheShippedCharacterSetLibrary) {
-  ToolRun run = Run({std::string(QXW32_SOURCE_DATA_DIR) + "/win932.qxl"});
+  ToolRun run = Run({std::string(QXW32_SOURCE_DATA_DIR) + "/charsets.qxl"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("character set WIN932 (kind 1"), std::string::npos) << run.out;
   EXPECT_TRUE(HasLine(run.out, R"(\s+set name\s+WIN932)"));

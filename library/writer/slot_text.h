@@ -42,9 +42,6 @@ void WriteSlot(ByteWriter& out, Variant variant, const SlotText& text, size_t na
 // little-endian for Wide.
 void WriteTerminated(ByteWriter& out, Variant variant, const SlotText& text);
 
-// Appends the UTF-8 bytes of code point c.
-void AppendUtf8(std::string& out, uint32_t c);
-
 // Bytes a unit takes in the variant's text.
 constexpr size_t UnitBytes(Variant variant) { return variant == Variant::kWide ? 2 : 1; }
 

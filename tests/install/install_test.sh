@@ -66,7 +66,7 @@ mv "$stage/first" "$stage/moved"
 prefix=$stage/moved
 
 installed_files=("$libdir/libqxw32.so" "$includedir/qxw32.h" "$libdir/pkgconfig/qxw32.pc"
-                 "$libdir/cmake/qxw32/qxw32Config.cmake" "$datadir/qxw32/registry.reg" "$datadir/qxw32/win932.qxl")
+                 "$libdir/cmake/qxw32/qxw32Config.cmake" "$datadir/qxw32/registry.reg" "$datadir/qxw32/charsets.qxl")
 [ "$tool" = OFF ] || installed_files+=("$bindir/qxw32")
 [ "$man" = OFF ] || installed_files+=("$mandir/man1/qxw32.1")
 for file in "${installed_files[@]}"; do

@@ -270,9 +270,9 @@ bool CompileMonetary(const CategorySource& source, const TargetCharset& target, 
     while (!trimmed.empty() && trimmed.back() == U' ') trimmed.pop_back();
     if (!compiler.text().FitsWhole(currency, kSymbolSlot) && !trimmed.empty() &&
         compiler.text().FitsWhole(trimmed, kSymbolSlot)) {
-      diagnostics.Warning(currency_at->at, "LC_MONETARY: the currency symbol \"" + Utf8(currency) +
+      diagnostics.Warning(currency_at->at, "LC_MONETARY: the currency symbol \"" + utf8::Encode(currency) +
                                                "\" cannot be held whole in " + target.charmap().code_set_name() +
-                                               " and its slot, \"" + Utf8(trimmed) + "\" is used instead");
+                                               " and its slot, \"" + utf8::Encode(trimmed) + "\" is used instead");
       currency = trimmed;
     }
     out->currency_symbol = compiler.text().Fit(currency, kSymbolSlot, *currency_at);

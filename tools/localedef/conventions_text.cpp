@@ -12,15 +12,6 @@ std::string Keyword(const Statement& statement) {
 
 }  // namespace
 
-std::string Utf8(const std::u32string& text) {
-  std::string out;
-  for (char32_t c : text) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) c = 0xFFFD;
-    writer::AppendUtf8(out, c);
-  }
-  return out;
-}
-
 std::map<std::string, const Statement*> StatementsByKeyword(const CategorySource& source) {
   std::map<std::string, const Statement*> by_keyword;
   for (const Statement& statement : source.statements) {
@@ -94,8 +85,8 @@ writer::SlotText CategoryText::Fit(const std::u32string& text, size_t narrow_byt
   bool cut = false;
   std::u32string held = Held(text, narrow_bytes, at, &cut);
   if (cut) {
-    diagnostics_.Warning(at.at, "'" + Keyword(at) + "' text \"" + Utf8(text) + "\" is longer than its slot, cut to \"" +
-                                    Utf8(held) + "\"");
+    diagnostics_.Warning(at.at, "'" + Keyword(at) + "' text \"" + utf8::Encode(text) + "\" is longer than its slot, cut to \"" +
+                                    utf8::Encode(held) + "\"");
   }
   return target_.Encode(held);
 }
@@ -105,8 +96,8 @@ writer::SlotText CategoryText::FitFormat(const std::u32string& format, size_t na
   std::u32string held = Held(format, narrow_bytes, at, &cut);
   if (cut) {
     held = WithoutPartialDirective(held);
-    diagnostics_.Warning(at.at, "'" + Keyword(at) + "' format \"" + Utf8(format) +
-                                    "\" is longer than its slot, cut to \"" + Utf8(held) + "\"");
+    diagnostics_.Warning(at.at, "'" + Keyword(at) + "' format \"" + utf8::Encode(format) +
+                                    "\" is longer than its slot, cut to \"" + utf8::Encode(held) + "\"");
   }
   return target_.Encode(held);
 }

@@ -7,15 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "charset/utf8.h"
 #include "library/writer/slot_text.h"
 #include "tools/localedef/diagnostics.h"
 #include "tools/localedef/source_model.h"
 #include "tools/localedef/target_charset.h"
 
 namespace qxw32::localedef {
-
-// Text for messages.
-std::string Utf8(const std::u32string& text);
 
 // The statements of a category by keyword. A keyword given again (a definition after a `copy`)
 // replaces the earlier one.

@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "charset/utf8.h"
 #include "tools/localedef/source_tokenizer.h"
 
 namespace qxw32::localedef {
@@ -123,7 +124,7 @@ std::string OperandName(const Statement& statement) {
   std::string name;
   for (const StringElement& element : statement.tokens[1].elements) {
     if (element.is_symbol) return {};
-    AppendUtf8(element.character, &name);
+    utf8::Append(element.character, &name);
   }
   return name;
 }

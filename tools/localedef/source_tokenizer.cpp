@@ -3,25 +3,9 @@
 #include <cstdint>
 #include <utility>
 
-namespace qxw32::localedef {
+#include "charset/utf8.h"
 
-void AppendUtf8(char32_t c, std::string* out) {
-  if (c < 0x80) {
-    out->push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | ((c >> 18) & 0x07)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
+namespace qxw32::localedef {
 
 namespace {
 
@@ -110,34 +94,13 @@ class Tokenizer {
   // The character at pos_, UTF-8 decoded; a byte that does not start a well-formed sequence
   // stands for itself and is reported.
   char32_t ReadCharacter() {
-    unsigned char lead = static_cast<unsigned char>(text_[pos_]);
-    if (lead < 0x80) {
-      ++pos_;
-      return lead;
-    }
-    int length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
-    if (lead > 0xF4) length = 0;
-    char32_t value = length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-    bool good = length != 0 && Has(static_cast<size_t>(length - 1));
-    for (int i = 1; good && i < length; ++i) {
-      unsigned char next = static_cast<unsigned char>(text_[pos_ + static_cast<size_t>(i)]);
-      if ((next & 0xC0) != 0x80) {
-        good = false;
-        break;
-      }
-      value = (value << 6) | (next & 0x3F);
-    }
-    if (good && ((length == 3 && value < 0x800) || (length == 4 && (value < 0x10000 || value > 0x10FFFF)) ||
-                 (value >= 0xD800 && value <= 0xDFFF))) {
-      good = false;
-    }
-    if (!good) {
+    utf8::Decoded d = utf8::Decode(std::string_view(text_).substr(pos_));
+    if (d.status != utf8::Status::kCharacter) {
       Fail("the text is not valid UTF-8");
-      ++pos_;
-      return lead;
+      return static_cast<unsigned char>(text_[pos_++]);
     }
-    pos_ += static_cast<size_t>(length);
-    return value;
+    pos_ += d.length;
+    return d.character;
   }
 
   // At an escape character that does not end the line: /x41, /d65, /101 stand for that byte
@@ -384,7 +347,7 @@ class Tokenizer {
       char c = Peek();
       if (EndsWord(c) || (c == '.' && Peek(1) == '.' && !token.text.empty()) || AtContinuation()) break;
       if (c == escape_) {
-        AppendUtf8(ReadEscape(), &token.text);
+        utf8::Append(ReadEscape(), &token.text);
       } else {
         size_t start = pos_;
         ReadCharacter();

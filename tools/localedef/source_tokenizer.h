@@ -26,7 +26,4 @@ std::vector<SourceLine> TokenizeSource(std::string_view text, const std::string&
 // when its value is above 255.
 int ReadByteEscape(std::string_view text, size_t* pos);
 
-// Appends the UTF-8 form of a character.
-void AppendUtf8(char32_t character, std::string* out);
-
 }  // namespace qxw32::localedef

@@ -1,5 +1,7 @@
 #include "tools/localedef/target_charset.h"
 
+#include <string_view>
+
 #include "library/writer/library_writer.h"
 
 namespace qxw32::localedef {
@@ -9,6 +11,31 @@ constexpr size_t kByteMapBytes = 32;
 constexpr size_t kCodeMapBytes = 8192;
 
 bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+struct ByteRange {
+  uint8_t first, last;
+};
+
+// The double-byte code pages by their definition, under the names of their charmaps.
+struct LeadByteRule {
+  std::string_view code_sets[2];
+  ByteRange leads[2];
+};
+constexpr LeadByteRule kLeadByteRules[] = {
+    {{"WINDOWS-31J", "CP932"}, {{0x81, 0x9F}, {0xE0, 0xFC}}},
+    {{"GBK", "CP936"}, {{0x81, 0xFE}}},
+    {{"CP949", "UHC"}, {{0x81, 0xFE}}},
+    {{"BIG5", "CP950"}, {{0x81, 0xFE}}},
+};
+
+const LeadByteRule* RuleFor(const std::string& code_set) {
+  for (const LeadByteRule& rule : kLeadByteRules) {
+    for (std::string_view name : rule.code_sets) {
+      if (!name.empty() && name == code_set) return &rule;
+    }
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -34,15 +61,23 @@ TargetCharset::TargetCharset(const Charmap& charmap, Variant variant) : charmap_
     return;
   }
 
-  // A byte that leads a held pair cannot also be a character of its own: text navigation
-  // takes it as the start of a pair.
-  bool lead[256] = {};
+  // A lead byte cannot also be a character of its own: text navigation takes it as the start
+  // of a pair.
   if (variant == Variant::kMulti) {
-    for (const auto& [bytes, character] : charmap.byte_sequences()) {
-      if (code_of_bytes(bytes) > 0xFF) lead[static_cast<uint8_t>(bytes[0])] = true;
+    if (const LeadByteRule* rule = RuleFor(charmap.code_set_name())) {
+      for (const ByteRange& range : rule->leads) {
+        for (unsigned b = range.first; b != 0 && b <= range.last; ++b) lead_bytes_[b] = true;
+      }
+    } else {
+      for (const auto& [bytes, character] : charmap.byte_sequences()) {
+        if (code_of_bytes(bytes) > 0xFF) lead_bytes_[static_cast<uint8_t>(bytes[0])] = true;
+      }
     }
   }
-  auto held = [&](uint16_t code) { return code != 0 && (code > 0xFF || !lead[code]); };
+  auto held = [&](uint16_t code) {
+    if (code == 0) return false;
+    return code > 0xFF ? lead_bytes_[code >> 8] : !lead_bytes_[code];
+  };
   for (const auto& [character, bytes] : charmap.characters()) {
     uint16_t code = code_of_bytes(bytes);
     if (held(code)) codes_.emplace(character, code);
@@ -97,8 +132,8 @@ std::vector<uint8_t> TargetCharset::DefinedMap() const {
 std::vector<uint8_t> TargetCharset::LeadByteMap() const {
   if (variant_ != Variant::kMulti) return {};
   std::vector<uint8_t> map(kByteMapBytes, 0);
-  for (const auto& [code, character] : characters_) {
-    if (code > 0xFF) writer::SetBit(map, code >> 8);
+  for (unsigned b = 0; b < 256; ++b) {
+    if (lead_bytes_[b]) writer::SetBit(map, b);
   }
   return map;
 }

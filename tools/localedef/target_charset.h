@@ -2,8 +2,14 @@
 // codes are the single bytes; Multibyte codes are single bytes or lead × 256 + trail for the
 // double-byte characters; Wide codes are the characters themselves (16-bit, so the Basic
 // Multilingual Plane). Characters the target cannot hold are the ones a locale drops.
+//
+// The lead bytes of a Multibyte target are those of its code page's definition where the
+// charmap is one of a known double-byte code page (932, 936, 949, 950), not only the first bytes
+// of the pairs the charmap lists: a lead byte with no character assigned after it still starts
+// a pair in text of that code page. Other charmaps lead with the first bytes of their pairs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -38,10 +44,12 @@ class TargetCharset {
   // Wide and Multibyte) and, for Multibyte, the 32-byte lead-byte bitmap (else empty).
   std::vector<uint8_t> DefinedMap() const;
   std::vector<uint8_t> LeadByteMap() const;
+  bool IsLeadByte(uint8_t byte) const { return lead_bytes_[byte]; }
 
  private:
   const Charmap& charmap_;
   Variant variant_;
+  std::array<bool, 256> lead_bytes_ = {};
   std::map<char32_t, uint16_t> codes_;
   std::map<uint16_t, char32_t> characters_;
 };

@@ -264,7 +264,7 @@ class TimeCompiler {
           }
           if (!cycle) continue;
           const SourcePosition& at = formats_[slot].at != nullptr ? formats_[slot].at->at : source_.at;
-          diagnostics_.Warning(at, "'" + Utf8(text.substr(d.begin, d.end - d.begin)) + "' in '" + kNames[slot] +
+          diagnostics_.Warning(at, "'" + utf8::Encode(text.substr(d.begin, d.end - d.begin)) + "' in '" + kNames[slot] +
                                        "' leads back to itself, left out");
           text.erase(d.begin, d.end - d.begin);
           changed = true;

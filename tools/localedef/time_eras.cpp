@@ -156,11 +156,11 @@ bool CompileEras(const std::vector<std::u32string>& strings, const Statement& at
     Segment segment;
     if (!ParseSegment(string, &segment)) {
       diagnostics.Error(at.at, "expected an era as \"direction:offset:start_date:end_date:era_name:era_format\", found \"" +
-                                   Utf8(string) + "\"");
+                                   utf8::Encode(string) + "\"");
       ok = false;
       continue;
     }
-    const std::string name = Utf8(segment.name);
+    const std::string name = utf8::Encode(segment.name);
     if (CountsForward(segment)) {
       forward.push_back(segment);
     } else if (segment.end_kind == End::kForeverBack && segment.upward && out->before_eras_label.empty()) {
@@ -190,7 +190,7 @@ bool CompileEras(const std::vector<std::u32string>& strings, const Statement& at
   bool all_same = true;
   out->year_format = CommonFormat(newest_first, &all_same);
   if (!all_same) {
-    diagnostics.Warning(at.at, "eras with year formats of their own are not supported: \"" + Utf8(out->year_format) +
+    diagnostics.Warning(at.at, "eras with year formats of their own are not supported: \"" + utf8::Encode(out->year_format) +
                                    "\" serves every era");
   }
   // strftime prints the plain year for an era without a format.
@@ -198,7 +198,7 @@ bool CompileEras(const std::vector<std::u32string>& strings, const Statement& at
 
   for (auto it = merged.rbegin(); it != merged.rend(); ++it) {
     Segment era = *it;
-    const std::string name = Utf8(era.name);
+    const std::string name = utf8::Encode(era.name);
     if (era.offset != 1) {
       if (era.offset > 1 && era.start.year - (era.offset - 1) >= 1) {
         era.start.year -= era.offset - 1;

@@ -86,7 +86,7 @@ class Translator {
 
   void Directive(const PosixDirective& d) {
     if (d.case_flag != 0) {
-      Warn("the '" + Utf8(std::u32string(1, d.case_flag)) + "' flag of '" + d.text + "' is not supported, left out");
+      Warn("the '" + utf8::Encode(std::u32string(1, d.case_flag)) + "' flag of '" + d.text + "' is not supported, left out");
     }
     if (d.has_width) Warn("the field width of '" + d.text + "' is not supported, left out");
     if (d.letter == 'e') {
@@ -162,7 +162,7 @@ class Translator {
   }
 
   void DropModifier(const PosixDirective& d) {
-    Warn("the '" + Utf8(std::u32string(1, d.modifier)) + "' of '" + d.text + "' is left out");
+    Warn("the '" + utf8::Encode(std::u32string(1, d.modifier)) + "' of '" + d.text + "' is left out");
   }
 
   // Padding flags mean nothing to a directive without a number and are dropped quietly, as
@@ -210,11 +210,11 @@ TranslatedTimeFormat TranslateTimeFormat(const std::u32string& posix) {
     }
     if (j < posix.size() && (posix[j] == 'E' || posix[j] == 'O')) d.modifier = posix[j++];
     if (j >= posix.size()) {
-      translator.Warn("'" + Utf8(posix.substr(i)) + "' at the end of a format is not a directive, left out");
+      translator.Warn("'" + utf8::Encode(posix.substr(i)) + "' at the end of a format is not a directive, left out");
       break;
     }
     d.letter = posix[j];
-    d.text = Utf8(posix.substr(i, j + 1 - i));
+    d.text = utf8::Encode(posix.substr(i, j + 1 - i));
     i = j;
     translator.Directive(d);
   }

@@ -15,13 +15,8 @@ CollateLocale::CollateLocale(const LocaleChoice& choice) {
     QX_CloseLocale(&h);
     return;
   }
-  if (details.variant == QX_VARIANT_WIDE) {
-    Error("locale \"%s\" is a Wide locale; lines are read as bytes", choice.locale);
-    QX_CloseLocale(&h);
-    return;
-  }
   handle_ = h;
-  multibyte_ = details.variant == QX_VARIANT_MULTIBYTE;
+  variant_ = details.variant;
 }
 
 CollateLocale::~CollateLocale() {
@@ -29,16 +24,28 @@ CollateLocale::~CollateLocale() {
 }
 
 short CollateLocale::Compare(const char* a, const char* b) const {
-  return multibyte_ ? QXM_StrCollate(handle_, a, b) : QXN_StrCollate(handle_, a, b);
+  switch (variant_) {
+    case QX_VARIANT_WIDE:
+      return QXW_StrCollate(handle_, reinterpret_cast<const QXWCHAR*>(a), reinterpret_cast<const QXWCHAR*>(b));
+    case QX_VARIANT_MULTIBYTE: return QXM_StrCollate(handle_, a, b);
+    default: return QXN_StrCollate(handle_, a, b);
+  }
 }
 
 size_t CollateLocale::AppendKey(const char* text, std::string* keys) {
-  // Multibyte keys are 16-bit units, so the buffer holds twice the units in bytes.
+  // Wide and Multibyte keys are 16-bit units, so the buffer holds twice the units in bytes.
   if (scratch_.empty()) scratch_.resize(2 * (kMaxKeyUnits + 1));
   char* key = scratch_.data();
-  const size_t units = multibyte_ ? QXM_StrTransform(handle_, key, text, kMaxKeyUnits)
-                                  : QXN_StrTransform(handle_, key, text, kMaxKeyUnits);
-  if (!multibyte_) {
+  size_t units = 0;
+  switch (variant_) {
+    case QX_VARIANT_WIDE:
+      units = QXW_StrTransform(handle_, reinterpret_cast<QXWCHAR*>(key), reinterpret_cast<const QXWCHAR*>(text),
+                               kMaxKeyUnits);
+      break;
+    case QX_VARIANT_MULTIBYTE: units = QXM_StrTransform(handle_, key, text, kMaxKeyUnits); break;
+    default: units = QXN_StrTransform(handle_, key, text, kMaxKeyUnits);
+  }
+  if (variant_ == QX_VARIANT_NARROW) {
     keys->append(key, units);
     return units;
   }

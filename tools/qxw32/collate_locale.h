@@ -17,29 +17,30 @@ class CollateLocale {
   // The longest key the library builds, in units; a key of this length may have been cut.
   static constexpr size_t kMaxKeyUnits = 0xFFFF;
 
-  // Opens the chosen locale's collate category; ok() is false, after a report, when that fails
-  // or the locale is a Wide one (the subcommands read bytes).
+  // Opens the chosen locale's collate category; ok() is false, after a report, when that fails.
   explicit CollateLocale(const LocaleChoice& choice);
   ~CollateLocale();
   CollateLocale(const CollateLocale&) = delete;
   CollateLocale& operator=(const CollateLocale&) = delete;
 
   bool ok() const { return handle_ != nullptr; }
+  HLOCALE handle() const { return handle_; }
 
-  // The order of two texts, each ending at its terminator.
+  // The order of two texts in the locale's codes (16-bit units for a Wide locale), each ending
+  // at its terminator.
   short Compare(const char* a, const char* b) const;
 
   // Appends the sort key of text (ending at its terminator) to *keys, without the key's
-  // terminator, as bytes that order under memcmp as the key's units do: Multibyte units (16
-  // bits) high byte first. Answers the key's length in units.
+  // terminator, as bytes that order under memcmp as the key's units do: Wide and Multibyte
+  // units (16 bits) high byte first. Answers the key's length in units.
   size_t AppendKey(const char* text, std::string* keys);
 
-  // Bytes per key unit: 1 Narrow, 2 Multibyte.
-  size_t unit_bytes() const { return multibyte_ ? 2 : 1; }
+  // Bytes per key unit: 1 Narrow, 2 Wide and Multibyte.
+  size_t unit_bytes() const { return variant_ == QX_VARIANT_NARROW ? 1 : 2; }
 
  private:
   HLOCALE handle_ = nullptr;
-  bool multibyte_ = false;
+  unsigned variant_ = QX_VARIANT_NARROW;
   std::vector<char> scratch_;  // room for the longest key and its terminator
 };
 

@@ -1,10 +1,12 @@
-// qxw32 collations --locale NAME... [--code-page SET]... FILE: the words of a UTF-8 file sorted
-// under each locale side by side, rows marked where the locales disagree, and the words' bytes
-// in each code page they convert into. Every locale comes from the
-// configured libraries; each word is converted from Unicode into the locale's character set
-// by the library before it is compared.
+// qxw32 collations --locale NAME... [--code-page SET]... FILE: the words of a file (UTF-8, or the
+// --encoding given) sorted under each locale side by side, rows marked where the locales
+// disagree, and the words' bytes in each code page. Every locale comes from the configured
+// libraries; each word is converted from Unicode into the locale's character set by the library
+// before it is compared, and characters the set lacks are told of.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,34 +20,29 @@
 #include "report.h"
 #include "subcommand.h"
 #include "table.h"
+#include "text_conversion.h"
 
 namespace qxw32_tool {
 namespace {
 
 constexpr std::string_view kName = "collations";
-constexpr size_t kTextBytes = 512;
 
-// Malformed sequences and characters beyond 16 bits read as U+FFFD.
-std::u16string Utf16(const std::string& utf8) {
-  std::u16string out;
-  for (size_t i = 0; i < utf8.size();) {
-    unsigned char lead = utf8[i];
-    size_t extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-    bool valid = (lead < 0x80 || lead >= 0xC0) && i + extra < utf8.size() + (extra == 0 ? 1 : 0);
-    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (size_t k = 1; valid && k <= extra; ++k) {
-      valid = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
-      c = c << 6 | (utf8[i + k] & 0x3F);
-    }
-    if (!valid) {
-      out += u'\uFFFD';
-      ++i;
-      continue;
-    }
-    out += c <= 0xFFFF ? static_cast<char16_t>(c) : u'\uFFFD';
-    i += extra + 1;
+// Characters of the words without an equivalent, by character set.
+using MissingBySet = std::map<std::string, unsigned long long>;
+
+// Each word, as 16-bit units, converted into set under class_name; false after a report. Notes in
+// *missing how many characters had no equivalent.
+bool ConvertWords(const std::vector<std::u16string>& words, const char* set, const char* class_name,
+                  MissingBySet* missing, std::vector<std::string>* texts) {
+  TextConversion conversion;
+  if (!conversion.Open("Unicode", set, class_name)) return false;
+  texts->assign(words.size(), std::string());
+  for (size_t i = 0; i < words.size(); ++i) {
+    std::string_view units(reinterpret_cast<const char*>(words[i].data()), 2 * words[i].size());
+    if (conversion.Convert(units, true, &(*texts)[i]).outcome != TextConversion::Outcome::kDone) return false;
   }
-  return out;
+  if (conversion.missing() != 0) (*missing)[set] = conversion.missing();
+  return true;
 }
 
 // The character set part of a locale name: de_DE.WIN1252@quil!44 -> WIN1252.
@@ -62,32 +59,20 @@ struct Column {
 
 // Sorts the words under one locale; false after a message when the locale or its conversion
 // cannot be opened.
-bool SortUnder(const std::string& locale, const std::vector<std::u16string>& words, Column* column) {
+bool SortUnder(const std::string& locale, const std::vector<std::u16string>& words, MissingBySet* missing,
+               Column* column) {
   HLOCALE h = nullptr;
   if (!Succeeded(QX_OpenLocale(&h, QXC_ALL, locale.c_str()), "cannot open locale \"%s\"", locale.c_str())) return false;
-  std::string charset = CharsetOf(locale);
-  bool wide = charset == "Unicode";
-  std::vector<std::string> texts(words.size());
-  HCONVERSION conversion = nullptr;
-  bool ok = true;
-  if (!wide) {
-    ok = Succeeded(QX_OpenConversion(&conversion, "Unicode", charset.c_str(), "DEFAULT"),
-                   "cannot convert from Unicode to %s", charset.c_str());
-    for (size_t i = 0; ok && i < words.size(); ++i) {
-      char out[kTextBytes] = {};
-      std::u16string word = words[i].substr(0, kTextBytes / 4);
-      ok = Succeeded(QX_StrConvert(conversion, out, word.c_str(), sizeof(out) - 1),
-                     "cannot convert word %zu into %s", i + 1, charset.c_str());
-      texts[i] = out;
-    }
-    if (conversion != nullptr) QX_CloseConversion(conversion);
-  }
+  const std::string charset = CharsetOf(locale);
+  const bool wide = charset == "Unicode";
+  std::vector<std::string> texts;
+  bool ok = wide || ConvertWords(words, charset.c_str(), "DEFAULT", missing, &texts);
   column->locale = locale;
   column->order.resize(words.size());
   for (size_t i = 0; i < words.size(); ++i) column->order[i] = i;
   if (ok) {
     QXLocaleDetails details = {};
-    bool multibyte = QX_GetHlocaleInfo(h, &details) == QXERR_OK && details.variant == 3;
+    bool multibyte = QX_GetHlocaleInfo(h, &details) == QXERR_OK && details.variant == QX_VARIANT_MULTIBYTE;
     std::stable_sort(column->order.begin(), column->order.end(), [&](size_t a, size_t b) {
       if (wide) {
         return QXW_StrCollate(h, reinterpret_cast<const QXWCHAR*>(words[a].c_str()),
@@ -137,71 +122,79 @@ std::string Hex(const std::string& bytes) {
   return out;
 }
 
-// Each word with a character beyond ASCII, in the bytes of every character set given.
+// Each word with a character beyond ASCII, in the bytes of every character set given, each
+// converted from Unicode; a character a set lacks shows as its replacement, 23 ('#').
 bool PrintCodePages(const std::vector<std::string>& charsets, const std::vector<std::string>& lines,
-                    const std::vector<std::u16string>& words) {
+                    const std::vector<std::u16string>& words, MissingBySet* missing) {
+  std::vector<size_t> shown;
+  std::vector<std::u16string> beyond_ascii;
+  for (size_t w = 0; w < words.size(); ++w) {
+    if (std::all_of(words[w].begin(), words[w].end(), [](char16_t c) { return c < 0x80; })) continue;
+    shown.push_back(w);
+    beyond_ascii.push_back(words[w]);
+  }
   std::vector<std::string> header = {"word"};
   header.insert(header.end(), charsets.begin(), charsets.end());
   Table table(header, std::vector<Align>(header.size(), Align::kLeft));
-  std::vector<HCONVERSION> conversions;
-  bool ok = true;
-  for (size_t i = 0; i < charsets.size() && ok; ++i) {
-    HCONVERSION h = nullptr;
-    // The first set's text converts into each of the others, the way data moves between them.
-    const char* from = i == 0 ? "Unicode" : charsets[0].c_str();
-    ok = Succeeded(QX_OpenConversion(&h, from, charsets[i].c_str(), "DEFAULT"), "cannot convert from %s to %s", from,
-                   charsets[i].c_str());
-    if (ok) conversions.push_back(h);
+  std::vector<std::vector<std::string>> columns(charsets.size());
+  for (size_t i = 0; i < charsets.size(); ++i) {
+    if (!ConvertWords(beyond_ascii, charsets[i].c_str(), "REPLACEWITH", missing, &columns[i])) return false;
   }
-  for (size_t w = 0; ok && w < words.size(); ++w) {
-    if (std::all_of(words[w].begin(), words[w].end(), [](char16_t c) { return c < 0x80; })) continue;
-    std::vector<std::string> row = {lines[w]};
-    char first[kTextBytes] = {};
-    std::u16string word = words[w].substr(0, kTextBytes / 4);
-    for (size_t i = 0; ok && i < conversions.size(); ++i) {
-      char out[kTextBytes] = {};
-      const void* source = i == 0 ? static_cast<const void*>(word.c_str()) : static_cast<const void*>(first);
-      ok = Succeeded(QX_StrConvert(conversions[i], i == 0 ? first : out, source, sizeof(out) - 1),
-                     "cannot convert \"%s\" into %s", lines[w].c_str(), charsets[i].c_str());
-      row.push_back(Hex(i == 0 ? first : out));
-    }
-    table.AddRow(row);
+  for (size_t row = 0; row < shown.size(); ++row) {
+    std::vector<std::string> cells = {lines[shown[row]]};
+    for (const std::vector<std::string>& column : columns) cells.push_back(Hex(column[row]));
+    table.AddRow(cells);
   }
-  for (HCONVERSION h : conversions) QX_CloseConversion(h);
-  if (ok) table.Print(stdout, "  ");
-  return ok;
+  table.Print(stdout, "  ");
+  return true;
 }
 
 int RunCollations(std::span<char* const> args) {
   std::vector<const char*> locale_names, charset_names, files;
+  const char* encoding = kUtf8;
   LocaleChoice choice;
   Options options(kName, "[OPTION]... FILE",
-                  "Sorts the words of a UTF-8 FILE, one a line, under each --locale side by side, marks\n"
-                  "the words placed otherwise than under the first, and shows the words beyond ASCII in\n"
-                  "the bytes of each --code-page (the first converted from Unicode, the others from the\n"
-                  "first). Each word is converted into the locale's character set before it is compared.");
+                  "Sorts the words of FILE, one a line, under each --locale side by side, marks the words\n"
+                  "placed otherwise than under the first, and shows the words beyond ASCII in the bytes of\n"
+                  "each --code-page, converted from Unicode. Each word is converted into the locale's\n"
+                  "character set before it is compared; characters a set lacks are counted on standard\n"
+                  "error, and show as 23 ('#') among the bytes.");
   options.List('l', "locale", "NAME", "a locale to sort under (repeatable; at least one)", &locale_names);
   options.List(0, "code-page", "SET", "a character set to show the words' bytes in (repeatable)", &charset_names);
+  options.Value('e', "encoding", "ENC", "the encoding of FILE, in which the words are shown too (default UTF-8)",
+                &encoding);
   choice.DeclareLibraries(options);
   options.Operands("FILE", 1, 1, &files);
   if (std::optional<int> exit = options.Parse(args)) return *exit;
   if (locale_names.empty()) return options.UsageError("missing --locale NAME");
   const std::vector<std::string> locales(locale_names.begin(), locale_names.end());
   const std::vector<std::string> charsets(charset_names.begin(), charset_names.end());
+  ClientSession session;
+  if (!session.ok() || !choice.AddLibraries()) return kExitFailure;
+  TextConversion to_unicode;
+  if (!to_unicode.Open(encoding, "Unicode", nullptr)) return kExitFailure;
   std::vector<std::string> lines;
   std::vector<std::u16string> words;
   Input input(files);
-  for (std::string line; input.ReadLine(&line);) {
+  for (std::string line, units; input.ReadLine(&line);) {
     if (line.empty()) continue;
+    units.clear();
+    TextConversion::Result result = to_unicode.Convert(line, true, &units);
+    if (result.outcome == TextConversion::Outcome::kMalformed) {
+      Error("%s:%zu: malformed UTF-8 at byte offset %zu of the line", input.name().c_str(), input.line_number(),
+            result.at);
+      return kExitFailure;
+    }
+    if (result.outcome != TextConversion::Outcome::kDone) return kExitFailure;
     lines.push_back(line);
-    words.push_back(Utf16(line));
+    words.emplace_back(units.size() / 2, u'\0');
+    std::memcpy(words.back().data(), units.data(), units.size() & ~size_t{1});
   }
   if (input.failed()) return kExitUsage;
-  ClientSession session;
-  if (!session.ok() || !choice.AddLibraries()) return kExitFailure;
+  MissingBySet missing;
   std::vector<Column> columns(locales.size());
   for (size_t i = 0; i < locales.size(); ++i) {
-    if (!SortUnder(locales[i], words, &columns[i])) return kExitFailure;
+    if (!SortUnder(locales[i], words, &missing, &columns[i])) return kExitFailure;
   }
   std::vector<std::string> header;
   std::vector<std::vector<bool>> moved(columns.size());
@@ -222,13 +215,20 @@ int RunCollations(std::span<char* const> args) {
               words.size(), columns[0].locale.c_str());
   table.Print(stdout, "  ");
   if (!charsets.empty()) {
-    std::printf("\nThe words beyond ASCII in each code page, converted from %s:\n", charsets[0].c_str());
-    if (!PrintCodePages(charsets, lines, words)) return kExitFailure;
+    std::printf("\nThe words beyond ASCII in each code page:\n");
+    if (!PrintCodePages(charsets, lines, words, &missing)) return kExitFailure;
+  }
+  if (!missing.empty()) {
+    std::string counts;
+    for (const auto& [set, n] : missing) counts += (counts.empty() ? "" : ", ") + set + " " + std::to_string(n);
+    FlushOutput();
+    Warning("characters of the words that a code page lacks (%s) are left out where the words are compared in it, "
+            "and show as 23 among its bytes", counts.c_str());
   }
   return session.Exit() ? kExitOk : kExitFailure;
 }
 
-const Registration kRegistration(kName, "sort the words of a UTF-8 file under several locales side by side",
+const Registration kRegistration(kName, "sort the words of a file under several locales side by side",
                                  RunCollations);
 
 }  // namespace

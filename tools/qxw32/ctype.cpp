@@ -1,5 +1,5 @@
 // qxw32 ctype: a locale's named classes and translations. qxw32 translate: standard input mapped
-// line by line through one of a locale's translations (Narrow).
+// line by line through one of a locale's translations, in the encoding --encoding names.
 #include <qxw32.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "io.h"
 #include "library_call.h"
 #include "locale_choice.h"
+#include "locale_text.h"
 #include "options.h"
 #include "report.h"
 #include "locale/locale.h"
@@ -29,6 +30,7 @@ constexpr std::string_view kTranslateName = "translate";
 
 struct Settings {
   LocaleChoice choice;
+  LocaleText text;
   const char* variant = nullptr;
   const char* translation = nullptr;
   const char* output = nullptr;
@@ -139,32 +141,66 @@ int RunCtype(std::span<char* const> args) {
 constexpr size_t kPieceChars = 4096;
 constexpr unsigned short kDestinationSize = 0xFFFF;
 
-// False once the output fails.
-bool TranslateLine(HLOCALE h, short index, const std::string& line, std::vector<char>& destination) {
-  // An embedded zero byte would end the text; it is passed through as it is.
-  size_t start = 0;
-  while (start <= line.size()) {
-    size_t end = line.find('\0', start);
-    if (end == std::string::npos) end = line.size();
-    for (size_t at = start; at < end; at += kPieceChars) {
-      std::string piece = line.substr(at, std::min(kPieceChars, end - at));
-      QXN_StrTranslation(h, destination.data(), piece.c_str(), index, kDestinationSize);
-      if (!WriteOut(destination.data(), std::strlen(destination.data()))) return false;
-    }
-    if (end == line.size()) break;
-    if (!WriteOut("", 1)) return false;
-    start = end + 1;
+// The end of the piece of codes from start: kPieceChars characters at most, never splitting a
+// double-byte character.
+size_t PieceEnd(HLOCALE h, qxw32::Variant variant, const std::string& codes, size_t start, size_t end) {
+  const size_t unit = variant == qxw32::Variant::kWide ? 2 : 1;
+  if (variant != qxw32::Variant::kMulti) return std::min(end, start + kPieceChars * unit);
+  size_t at = start;
+  for (size_t chars = 0; at < end && chars < kPieceChars; ++chars) {
+    at += at + 1 < end && QX_IsFirstByte(h, codes.data() + at) != 0 ? 2 : 1;
   }
-  return WriteOut("\n", 1);
+  return std::min(at, end);
+}
+
+// The codes of a line (no terminator) mapped through the translation; zero characters pass
+// through as they are, since they would end the text.
+std::string TranslateCodes(HLOCALE h, qxw32::Variant variant, short index, const std::string& codes,
+                           std::vector<char>& destination) {
+  const size_t unit = variant == qxw32::Variant::kWide ? 2 : 1;
+  const std::string zero(unit, '\0');
+  std::string out;
+  for (size_t start = 0; start <= codes.size();) {
+    size_t end = start;
+    while (end < codes.size() && codes.compare(end, unit, zero) != 0) end += unit;
+    for (size_t at = start; at < end;) {
+      const size_t piece_end = PieceEnd(h, variant, codes, at, end);
+      std::string piece = codes.substr(at, piece_end - at);
+      piece.append(unit, '\0');
+      std::fill(destination.begin(), destination.end(), '\0');
+      if (variant == qxw32::Variant::kWide) {
+        QXW_StrTranslation(h, reinterpret_cast<QXWCHAR*>(destination.data()),
+                           reinterpret_cast<const QXWCHAR*>(piece.data()), index, kDestinationSize / 2);
+        size_t n = 0;
+        while (destination[n] != 0 || destination[n + 1] != 0) n += 2;
+        out.append(destination.data(), n);
+      } else {
+        if (variant == qxw32::Variant::kMulti) {
+          QXM_StrTranslation(h, destination.data(), piece.data(), index, kDestinationSize);
+        } else {
+          QXN_StrTranslation(h, destination.data(), piece.data(), index, kDestinationSize);
+        }
+        out.append(destination.data(), std::strlen(destination.data()));
+      }
+      at = piece_end;
+    }
+    if (end >= codes.size()) break;
+    out += zero;
+    start = end + unit;
+  }
+  return out;
 }
 
 int RunTranslate(std::span<char* const> args) {
   Settings settings;
   Options options(kTranslateName, "[OPTION]... [FILE]...",
-                  "Maps each line of the FILEs through a translation of a Narrow locale (toupper,\n"
-                  "tolower, or one the locale defines). With no FILE, or when FILE is -, reads standard\n"
-                  "input; with no --locale, works under the built-in system locale.");
+                  "Maps each line of the FILEs through a translation of a locale (toupper, tolower, or\n"
+                  "one the locale defines). With no FILE, or when FILE is -, reads standard input; with\n"
+                  "no --locale, works under the built-in Narrow system locale. The text is read and\n"
+                  "written in --encoding, converted into the locale's code page and back; characters\n"
+                  "it lacks are left out, counted on standard error, and make the exit status 1.");
   settings.choice.Declare(options);
+  settings.text.Declare(options);
   options.Value('t', "translation", "NAME", "the translation to map through (required)", &settings.translation);
   options.Value('o', "output", "FILE", "write to FILE, not standard output", &settings.output);
   options.Operands("FILE", 0, kAnyCount, &settings.files);
@@ -176,22 +212,37 @@ int RunTranslate(std::span<char* const> args) {
   std::optional<HLOCALE> h = ChooseLocale(settings, "narrow", &opened);
   if (!h) return kExitFailure;
   int status = kExitOk;
-  if (qxw32::ToLocale(*h)->variant() != qxw32::Variant::kNarrow) {
-    Error("locale \"%s\" is not a Narrow locale", settings.choice.locale);
-    status = kExitUsage;
-  } else if (QX_IsValidTranslationName(*h, settings.translation) == 0) {
+  const qxw32::Variant variant = qxw32::ToLocale(*h)->variant();
+  if (QX_IsValidTranslationName(*h, settings.translation) == 0) {
     Error("the locale has no translation named '%s'", settings.translation);
     status = kExitUsage;
+  } else if (!settings.text.Ready(*h, true)) {
+    status = kExitFailure;
   } else if (!RedirectOutput(settings.output)) {
     status = kExitUsage;
   } else {
     short index = QX_GetTranslationIndex(*h, settings.translation);
-    std::vector<char> destination(static_cast<size_t>(kDestinationSize) + 1);
+    std::vector<char> destination(static_cast<size_t>(kDestinationSize) + 2);
     Input input(settings.files);
-    std::string line;
-    while (input.ReadLine(&line) && TranslateLine(*h, index, line, destination)) {
+    std::string line, codes, text;
+    while (status == kExitOk && input.ReadLine(&line)) {
+      if (!settings.text.In(line, input.name() + ":" + std::to_string(input.line_number()), &codes)) {
+        status = kExitFailure;
+        break;
+      }
+      codes.resize(codes.size() - settings.text.unit_bytes());
+      if (!settings.text.Out(TranslateCodes(*h, variant, index, codes, destination), &text)) {
+        status = kExitFailure;
+        break;
+      }
+      text += '\n';
+      if (!WriteOut(text.data(), text.size())) break;
     }
     if (input.failed()) status = kExitUsage;
+    if (status == kExitOk && settings.text.missing() != 0) {
+      settings.text.WarnMissing("the output");
+      status = kExitFailure;
+    }
   }
   if (opened && !Succeeded(QX_CloseLocale(&*h), "cannot close the locale")) return kExitFailure;
   if (!session.Exit()) return kExitFailure;

@@ -9,6 +9,7 @@
 #include "io.h"
 #include "library_call.h"
 #include "locale_choice.h"
+#include "locale_text.h"
 #include "options.h"
 #include "report.h"
 #include "subcommand.h"
@@ -18,10 +19,14 @@ namespace {
 
 constexpr std::string_view kName = "key";
 
-// The key of text as one line of hex; false once the output fails.
-bool WriteKey(CollateLocale& locale, const std::string& text, std::string* key) {
+// The key of text as one line of hex. Answers kExitOk, kExitFailure after reporting text that is
+// none of the encoding, or kExitUsage once the output fails.
+int WriteKey(CollateLocale& locale, LocaleText& encoding, std::string_view text, const std::string& where,
+             std::string* key) {
+  std::string codes;
+  if (!encoding.In(text, where, &codes)) return kExitFailure;
   key->clear();
-  locale.AppendKey(text.c_str(), key);
+  locale.AppendKey(codes.data(), key);
   std::string line;
   for (unsigned char byte : *key) {
     char digits[4];
@@ -29,28 +34,31 @@ bool WriteKey(CollateLocale& locale, const std::string& text, std::string* key) 
     line += digits;
   }
   line += '\n';
-  return WriteOut(line.data(), line.size());
+  return WriteOut(line.data(), line.size()) ? kExitOk : kExitUsage;
 }
 
-int WriteKeys(CollateLocale& locale, bool lines, const std::vector<const char*>& operands) {
+int WriteKeys(CollateLocale& locale, LocaleText& encoding, bool lines, const std::vector<const char*>& operands) {
   std::string key;
+  int status = kExitOk;
   if (!lines) {
-    for (const char* text : operands) {
-      if (!WriteKey(locale, text, &key)) break;
+    for (size_t i = 0; i < operands.size() && status == kExitOk; ++i) {
+      status = WriteKey(locale, encoding, operands[i], "STRING " + std::to_string(i + 1), &key);
     }
-    return kExitOk;
-  }
-  Input input(operands);
-  for (std::string line; input.ReadLine(&line);) {
-    // The library's key ends at a NUL byte; a key of part of the line would mislead.
-    if (line.find('\0') != std::string::npos) {
-      Error("%s:%zu: the line holds a NUL byte, which would end it as text", input.name().c_str(),
-            input.line_number());
-      return kExitFailure;
+  } else {
+    Input input(operands);
+    for (std::string line; status == kExitOk && input.ReadLine(&line);) {
+      // The library's key ends at a NUL byte; a key of part of the line would mislead.
+      if (line.find('\0') != std::string::npos) {
+        Error("%s:%zu: the line holds a NUL byte, which would end it as text", input.name().c_str(),
+              input.line_number());
+        return kExitFailure;
+      }
+      status = WriteKey(locale, encoding, line, input.name() + ":" + std::to_string(input.line_number()), &key);
     }
-    if (!WriteKey(locale, line, &key)) break;
+    if (input.failed()) return kExitUsage;
   }
-  return input.failed() ? kExitUsage : kExitOk;
+  encoding.WarnMissing("the keys");
+  return status == kExitUsage ? kExitOk : status;
 }
 
 int RunKey(std::span<char* const> args) {
@@ -62,7 +70,9 @@ int RunKey(std::span<char* const> args) {
                   "Prints the sort key of each STRING under a locale in hex, one line each, a byte at a\n"
                   "time; keys compare byte by byte as their strings collate. With --lines, prints the key\n"
                   "of each line of the FILEs (standard input when there are none, or for -).");
+  LocaleText encoding;
   choice.Declare(options);
+  encoding.Declare(options);
   options.Flag(0, "lines", "take the operands as files and print the key of each of their lines", &lines);
   options.Value('o', "output", "FILE", "write to FILE, not standard output", &output);
   options.Operands("STRING", 0, kAnyCount, &operands);
@@ -75,8 +85,9 @@ int RunKey(std::span<char* const> args) {
   {
     CollateLocale locale(choice);
     if (!locale.ok()) return kExitFailure;
+    if (!encoding.Ready(locale.handle(), false)) return kExitFailure;
     if (!RedirectOutput(output)) return kExitUsage;
-    status = WriteKeys(locale, lines, operands);
+    status = WriteKeys(locale, encoding, lines, operands);
   }
   if (!session.Exit()) return kExitFailure;
   return status;

@@ -5,7 +5,9 @@
 // The input is kept once, in one block, each line closed by a terminator in place of its
 // newline; a line costs a pointer more, and with --by-key its key and a record. The library
 // compares text up to its terminator, so a line that holds a NUL byte is refused rather than
-// compared by a part of it.
+// compared by a part of it. Input in another encoding than the locale's code page (--encoding,
+// or any input of a Wide locale) is compared in a second block, converted line by line, and
+// written as it was read.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -15,6 +17,7 @@
 #include "io.h"
 #include "library_call.h"
 #include "locale_choice.h"
+#include "locale_text.h"
 #include "options.h"
 #include "report.h"
 #include "subcommand.h"
@@ -26,6 +29,7 @@ constexpr std::string_view kName = "sort";
 
 struct Settings {
   LocaleChoice choice;
+  LocaleText text;
   bool by_key = false;
   bool reverse = false;
   bool unique = false;
@@ -105,13 +109,42 @@ void SortLines(CollateLocale& locale, const Settings& settings, std::vector<cons
   for (const Keyed& entry : keyed) lines->push_back(entry.line);
 }
 
+// Sorts lines by their text in the locale's codes, kept in a block of their own; false after
+// reporting a line that is no text of the input's encoding.
+bool SortConverted(CollateLocale& locale, Settings& settings, std::vector<const char*>* lines) {
+  std::string codes_block, codes;
+  std::vector<size_t> starts;
+  starts.reserve(lines->size());
+  for (size_t i = 0; i < lines->size(); ++i) {
+    if (!settings.text.In((*lines)[i], "line " + std::to_string(i + 1) + " of the input", &codes)) return false;
+    starts.push_back(codes_block.size());
+    codes_block += codes;
+  }
+  std::vector<const char*> converted;
+  converted.reserve(starts.size());
+  for (size_t start : starts) converted.push_back(codes_block.data() + start);
+  SortLines(locale, settings, &converted);
+  settings.text.WarnMissing("the comparison");
+  // The converted texts lie in input order, so a text's place in the block tells its line.
+  std::vector<const char*> sorted;
+  sorted.reserve(converted.size());
+  for (const char* text : converted) {
+    const size_t start = static_cast<size_t>(text - codes_block.data());
+    sorted.push_back((*lines)[static_cast<size_t>(std::lower_bound(starts.begin(), starts.end(), start) - starts.begin())]);
+  }
+  *lines = std::move(sorted);
+  return true;
+}
+
 int RunSort(std::span<char* const> args) {
   Settings settings;
   Options options(kName, "[OPTION]... [FILE]...",
                   "Writes the lines of the FILEs, one after another, in the collation order of a locale.\n"
                   "With no FILE, or when FILE is -, reads standard input. Lines that collate equal keep\n"
-                  "their input order. A line that holds a NUL byte is refused.");
+                  "their input order. A line that holds a NUL byte is refused. The lines are compared in\n"
+                  "the locale's code page, converted from --encoding when that is another one.");
   settings.choice.Declare(options);
+  settings.text.Declare(options);
   options.Flag(0, "by-key", "compare the lines' sort keys, built once per line", &settings.by_key);
   options.Flag('r', "reverse", "reverse the order", &settings.reverse);
   options.Flag('u', "unique", "write only the first of the lines that collate equal", &settings.unique);
@@ -128,8 +161,13 @@ int RunSort(std::span<char* const> args) {
   {
     CollateLocale locale(settings.choice);
     if (!locale.ok()) return kExitFailure;
+    if (!settings.text.Ready(locale.handle(), false)) return kExitFailure;
     if (int status = ReadLines(settings.files, &data, &lines); status != kExitOk) return status;
-    SortLines(locale, settings, &lines);
+    if (settings.text.converts()) {
+      if (!SortConverted(locale, settings, &lines)) return kExitFailure;
+    } else {
+      SortLines(locale, settings, &lines);
+    }
   }
   if (!session.Exit()) return kExitFailure;
   // The output opens only now, so that it may be one of the inputs.
