@@ -180,7 +180,9 @@ TEST_F(ToolEncoding, LocaleSubcommandsReadAndWriteTheEncoding) {
     SCOPED_TRACE(trace);
     ToolRun run = Shipped(test.args, test.input);
     EXPECT_EQ(run.status, test.status) << run.err;
-    if (test.args[0] != "key") EXPECT_EQ(run.out, test.out);
+    if (test.args[0] != "key") {
+      EXPECT_EQ(run.out, test.out);
+    }
     EXPECT_NE(run.err.find(test.err), std::string::npos) << run.err;
   }
   // The key of UTF-8 text is the key of the same text in the locale's code page.
