@@ -66,9 +66,9 @@ fuzz: deps-fuzz
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQXW32_SANITIZE=ON -DQXW32_BUILD_FUZZ=ON -DQXW32_BUILD_TESTS=OFF -DQXW32_BUILD_TOOLS=OFF
 	cmake --build build-fuzz
-	mkdir -p build-fuzz/corpus/library build-fuzz/corpus/registry build-fuzz/corpus/szdd
+	mkdir -p build-fuzz/corpus/library build-fuzz/corpus/registry build-fuzz/corpus/szdd build-fuzz/corpus/number
 	build-fuzz/fuzz/make_seeds build-fuzz/corpus/library
-	for name in library registry szdd; do \
+	for name in library registry szdd number; do \
 	  build-fuzz/fuzz/$${name}_fuzzer -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 \
 	    build-fuzz/corpus/$$name || exit 1; \
 	done

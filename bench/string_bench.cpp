@@ -9,22 +9,13 @@
 #include <strings.h>
 #include <vector>
 
+#include "bench_support.h"
 #include "qxw32.h"
 
 namespace {
 
-HLOCALE NarrowSystemLocale() {
-  static HLOCALE locale = [] {
-    _QX_InitClient(1, 1, 1);
-    return QXN_GetSysLocale();
-  }();
-  return locale;
-}
-
-locale_t CLocale() {
-  static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  return locale;
-}
+using bench_support::CLocale;
+using bench_support::NarrowSystemLocale;
 
 std::string Text(size_t length) {
   std::string text(length, ' ');

@@ -20,5 +20,7 @@
 #include "qxw32/string.h"
 #include "qxw32/match.h"
 #include "qxw32/soundex.h"
+#include "qxw32/numeric.h"
+#include "qxw32/bcd.h"
 
 #endif /* QXW32_H */

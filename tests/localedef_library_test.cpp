@@ -10,6 +10,7 @@
 
 #include "library/writer/collate_payload.h"
 #include "library_fixture.h"
+#include "test_support.h"
 #include "qxw32.h"
 #include "shipped_locales.h"
 #include "tools/localedef/locale_compiler.h"

@@ -6,6 +6,7 @@
 #include "ctype/messages_category.h"
 #include "locale/locale.h"
 #include "locale/locale_item.h"
+#include "numeric/conventions_items.h"
 #include "qxw32/locale.h"
 
 using namespace qxw32;
@@ -43,6 +44,10 @@ int32_t LibraryNameItem(const CLocale& locale, uint16_t, void* destination) {
 }
 
 constexpr LocaleItemRange kItemRanges[] = {
+    {kFirstNumericItem, kLastNumericItem, ConventionsItem<Variant::kNarrow>, ConventionsItem<Variant::kWide>,
+     ConventionsItem<Variant::kMulti>},
+    {kFirstMonetaryItem, kLastMonetaryItem, ConventionsItem<Variant::kNarrow>, ConventionsItem<Variant::kWide>,
+     ConventionsItem<Variant::kMulti>},
     {kYesCharactersItem, kMessageNameItem, MessagesItem<Variant::kNarrow>, MessagesItem<Variant::kWide>,
      MessagesItem<Variant::kMulti>},
     {kLibraryNameItem, kLibraryNameItem, LibraryNameItem, LibraryNameItem, LibraryNameItem},

@@ -2,6 +2,7 @@
  * and the records laid out as a C compiler lays them out. */
 #include <qxw32.h>
 
+#include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -78,6 +79,32 @@ static void CheckMessages(void) {
   Check(QXEXI_TABLE_SIZE == 1024 && QXEXI_SLOT_NORIX_COMPARE == 7, "the extension interface is declared");
 }
 
+static void CheckNumbers(void) {
+  HLOCALE narrow = QXN_GetSysLocale();
+  QXConvInfo info;
+  int32_t value = 0;
+  double d = 0;
+  QXBCDStr str;
+  QXBCD bcd;
+
+  Check(sizeof(QXNConvInfo) == 66 && sizeof(QXWConvInfo) == 104 && sizeof(QXBCD) == 34 &&
+            sizeof(QXBCDStr) == 75,
+        "the conventions and BCD records have their documented sizes in C");
+  Check(offsetof(QXNConvInfo, monetary) == 48 && offsetof(QXWConvInfo, exponentCharacter) == 84 &&
+            offsetof(QXBCDStr, digits) == 10,
+        "the conventions and BCD fields sit at their documented offsets in C");
+  memset(&info, 0xAB, sizeof info);
+  Check(QXN_GetConvInfo(narrow, &info) == QXERR_OK, "QXN_GetConvInfo succeeds");
+  CheckText(info.narrow.decimalPoint, ".", "the C/POSIX decimal point");
+  Check(info.narrow.monetary.fractionDigits == QX_CONV_NOT_AVAILABLE, "no C/POSIX fraction digits");
+  Check(QXN_StrLong(narrow, "(42)", &value) == QXERR_OK && value == -42, "QXN_StrLong reads (42) as -42");
+  Check(QXN_StrDouble(narrow, "1.5E3", &d) == QXERR_OK && d == 1500, "QXN_StrDouble reads 1.5E3");
+  Check(QXN_StrBCD(narrow, "(12.50)", &bcd) == QXERR_OK && bcd.digitCount == 4 && bcd.signScale == 0x82,
+        "QXN_StrBCD reads (12.50)");
+  Check(QX_BCDToBCDStr(&str, &bcd) == QXERR_OK, "QX_BCDToBCDStr succeeds");
+  CheckText(str.digits, "1250", "the unpacked digits");
+}
+
 int main(void) {
   CheckVersion();
   CheckMessages();
@@ -86,6 +113,7 @@ int main(void) {
   Check(_QX_InitClient(1, 1, 1) == QXERR_OK, "_QX_InitClient(1, 1, 1) succeeds");
   CheckClientInfo();
   CheckNames();
+  CheckNumbers();
   Check(QX_Exit() == 0, "QX_Exit gives 0");
   Check(QX_Exit() == -1, "a second QX_Exit gives -1");
   printf("%d passed, %d failed\n", passed, failed);
