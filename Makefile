@@ -4,7 +4,7 @@
 # What each entry point needs from Debian, one list each: `make deps-NAME` installs what is
 # missing of packages.NAME.
 packages.run   := g++ cmake ninja-build pkg-config zlib1g-dev libicu-dev locales help2man
-packages.test  := $(packages.run) libgtest-dev libgmock-dev python3 mscompress
+packages.test  := $(packages.run) libgtest-dev libgmock-dev python3 mscompress tzdata
 packages.bench := $(packages.run) libbenchmark-dev
 packages.fuzz  := $(packages.run) clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
@@ -66,9 +66,10 @@ fuzz: deps-fuzz
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQXW32_SANITIZE=ON -DQXW32_BUILD_FUZZ=ON -DQXW32_BUILD_TESTS=OFF -DQXW32_BUILD_TOOLS=OFF
 	cmake --build build-fuzz
-	mkdir -p build-fuzz/corpus/library build-fuzz/corpus/registry build-fuzz/corpus/szdd build-fuzz/corpus/number
+	mkdir -p build-fuzz/corpus/library build-fuzz/corpus/registry build-fuzz/corpus/szdd build-fuzz/corpus/number \
+	  build-fuzz/corpus/zone
 	build-fuzz/fuzz/make_seeds build-fuzz/corpus/library
-	for name in library registry szdd number; do \
+	for name in library registry szdd number zone; do \
 	  build-fuzz/fuzz/$${name}_fuzzer -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 \
 	    build-fuzz/corpus/$$name || exit 1; \
 	done

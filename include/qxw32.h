@@ -22,5 +22,6 @@
 #include "qxw32/soundex.h"
 #include "qxw32/numeric.h"
 #include "qxw32/bcd.h"
+#include "qxw32/time.h"
 
 #endif /* QXW32_H */

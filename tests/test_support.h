@@ -52,6 +52,8 @@ class EnvironmentGuard {
       unsetenv(name_);
     }
   }
+  EnvironmentGuard(const EnvironmentGuard&) = delete;
+  EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
 
  private:
   const char* name_;

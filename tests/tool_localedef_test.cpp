@@ -57,6 +57,36 @@ TEST_F(ToolLocaledef, CompilesALocaleTheOtherSubcommandsRead) {
   }
 }
 
+// Sort keys have no separator between their levels: the compiler lays the levels' weights
+// apart so that sorting by key orders as the compare. Hungarian cs is one letter: "cs" before
+// "csa"; German a-diaeresis (0xE4 in CP1252) is an a: "\xE4" before "a0". The charmap UTF-8
+// holds characters of several bytes, which a Narrow locale refuses.
+TEST_F(ToolLocaledef, SortingByKeyOrdersAsTheCompare) {
+  const struct {
+    const char* source;
+    const char* charmap;
+    const char* input;
+    const char* sorted;
+  } kCases[] = {{"hu_HU", "CP1250", "csa\ncs\n", "cs\ncsa\n"}, {"de_DE", "CP1252", "a0\n\xE4\n", "\xE4\na0\n"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.source);
+    std::string library = dir_.File(std::string(c.source) + ".qxl");
+    ToolRun compiled = Run("localedef", {"-i", c.source, "-f", c.charmap, "--name", "xx_XX.TEST", library});
+    ASSERT_EQ(compiled.status, 0) << compiled.err;
+    for (const char* by_key : {"", "--by-key"}) {
+      std::vector<std::string> args = {"--library", library, "--locale", "xx_XX.TEST"};
+      if (*by_key != 0) args.push_back(by_key);
+      ToolRun sorted = Run("sort", args, c.input);
+      ASSERT_EQ(sorted.status, 0) << sorted.err;
+      EXPECT_EQ(sorted.out, c.sorted) << by_key;
+    }
+  }
+  ToolRun refused = Run("localedef", {"-i", "de_DE", "-f", "UTF-8", "--name", "de_DE.UTF8", dir_.File("u8.qxl")});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("--variant wide or --variant multibyte"), std::string::npos) << refused.err;
+  EXPECT_FALSE(std::ifstream(dir_.File("u8.qxl")).good());
+}
+
 TEST_F(ToolLocaledef, ErrorsNameTheirLineAndWriteNoLibrary) {
   std::string source = Write("bad_locale", "LC_TIME\nday \"Sunday\";\"Monday\"\nEND LC_TIME\n");
   std::string library = dir_.File("bad.qxl");

@@ -8,6 +8,7 @@
 #include "locale/locale_item.h"
 #include "numeric/conventions_items.h"
 #include "qxw32/locale.h"
+#include "time/time_items.h"
 
 using namespace qxw32;
 
@@ -44,6 +45,7 @@ int32_t LibraryNameItem(const CLocale& locale, uint16_t, void* destination) {
 }
 
 constexpr LocaleItemRange kItemRanges[] = {
+    {kFirstTimeItem, kLastTimeItem, TimeItem<Variant::kNarrow>, TimeItem<Variant::kWide>, TimeItem<Variant::kMulti>},
     {kFirstNumericItem, kLastNumericItem, ConventionsItem<Variant::kNarrow>, ConventionsItem<Variant::kWide>,
      ConventionsItem<Variant::kMulti>},
     {kFirstMonetaryItem, kLastMonetaryItem, ConventionsItem<Variant::kNarrow>, ConventionsItem<Variant::kWide>,

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "locale/locale.h"
 #include "locale/variant.h"
 #include "qxw32/locale.h"
 
@@ -67,9 +68,25 @@ struct TimeData {
   Unit* alt_digits;
 };
 
+// Copies text (at most text_units units, terminated or not) into out (out_units units), always
+// terminated; a longer text is cut.
+template <class Unit>
+void CopyTimeText(Unit* out, size_t out_units, const Unit* text, size_t text_units) {
+  if (out_units == 0) return;
+  size_t i = 0;
+  for (; i + 1 < out_units && i < text_units && text[i] != 0; ++i) out[i] = text[i];
+  out[i] = 0;
+}
+
 template <Variant V>
 constexpr size_t EraCount(const TimeData<V>& data) {
   return data.era_table != nullptr ? data.era_table_size / sizeof(EraRecord<V>) : 0;
+}
+
+// The locale's time data, in the layout of its variant.
+template <Variant V>
+const TimeData<V>& TimeDataOf(const CLocale& locale) {
+  return *static_cast<const TimeData<V>*>(locale.category_data[kTime]);
 }
 
 }  // namespace qxw32

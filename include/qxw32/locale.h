@@ -131,10 +131,19 @@ QXW32_API uint32_t QXAPI QX_GetLCID(HLOCALE h);
 QXW32_API QXUserDefData* QXAPI QX_GetUserDefLocation(HLOCALE h);
 
 /* One item of h's locale data into item: a string of the locale's text units (char for Narrow
- * and Multibyte, QXWCHAR for Wide), or a day number where an item documents one. Items 180, 181
- * and 182 are the messages category's yes characters, no characters and message name; item 256
- * is the path of the library file that holds the locale, as char text in every variant (at most
- * QX_PATH_SIZE bytes). QXERR_INVALID_CATEGORY for an item number no category answers,
+ * and Multibyte, QXWCHAR for Wide), or a day number where an item documents one.
+ * - Items 1-115 are the time category's: abbreviated day names 1-7 and full ones 8-14 (Sunday
+ *   first), abbreviated month names 15-26 and full ones 28-39 (January first), AM 41 and PM 42,
+ *   the date-time 43, date 44, time 45, 12-hour time 46, era date 47 and era year 48 formats,
+ *   the names 49-64 and second names 65-80 of eras 1-16 (the newest first; empty beyond the
+ *   locale's eras), their start 81-96 and end 97-112 dates as Julian day numbers (four
+ *   little-endian bytes; zero beyond the eras), the labels of the dates before 113 and after
+ *   114 all eras, and the short date format 115. A time text takes at most 64 units.
+ * - Items 180, 181 and 182 are the messages category's yes characters, no characters and
+ *   message name.
+ * - Item 256 is the path of the library file that holds the locale, as char text in every
+ *   variant (at most QX_PATH_SIZE bytes).
+ * QXERR_INVALID_CATEGORY for an item number no category answers (27 and 40 among them),
  * QXERR_INVALID_HLOCALE for a handle of no variant. */
 QXW32_API int32_t QXAPI QX_GetLocaleItem(HLOCALE h, void* item, unsigned short itemId);
 

@@ -63,6 +63,32 @@ static void CheckNames(void) {
   }
 }
 
+static void CheckCalendar(void) {
+  int32_t julian = 0;
+  unsigned short year = 0, month = 0, day = 0;
+  double julian_time = 0;
+  QXTime t;
+  char name[16];
+  memset(&t, 0, sizeof t);
+  t.year = 2000;
+  t.day = 1;
+  t.hour = 12;
+  Check(offsetof(QXTime, yearDay) == 28 && offsetof(QXTime, millisecond) == 36, "QXTime lays out ten 32-bit fields");
+  Check(offsetof(QXAltTime, millisecond) == 14, "QXAltTime lays out eight 16-bit fields");
+  Check(QX_DateToJulian(&julian, 2000, 1, 1) == QXERR_OK && julian == 2451545, "1 January 2000 is day 2451545");
+  Check(QX_JulianToDate(2451545, &year, &month, &day) == QXERR_OK && year == 2000 && month == 1 && day == 1,
+        "day 2451545 is 1 January 2000");
+  Check(QX_TimeToJulianTime(&julian_time, &t) == QXERR_OK && julian_time == 2451545.432,
+        "noon of 1 January 2000 is julian time 2451545.432");
+  Check(QX_JulianTimeToTime(&t, 2451545.86399) == QXERR_OK && t.hour == 23 && t.minute == 59 && t.second == 59 &&
+            t.weekday == 6 && t.yearDay == 0,
+        "julian time 2451545.86399 is 23:59:59 on a Saturday");
+  memset(name, 0, sizeof name);
+  Check(QX_GetLocaleItem(QXN_GetSysLocale(), name, 8) == QXERR_OK, "item 8 of the Narrow system locale");
+  CheckText(name, "Sunday", "item 8 is the full name of Sunday");
+  Check(QX_GetLocaleItem(QXN_GetSysLocale(), name, 27) == QXERR_INVALID_CATEGORY, "item 27 is no item");
+}
+
 /* The build keeps the message modules beside the shared library, where it looks first. */
 static void CheckMessages(void) {
   char message[64];
@@ -114,6 +140,7 @@ int main(void) {
   CheckClientInfo();
   CheckNames();
   CheckNumbers();
+  CheckCalendar();
   Check(QX_Exit() == 0, "QX_Exit gives 0");
   Check(QX_Exit() == -1, "a second QX_Exit gives -1");
   printf("%d passed, %d failed\n", passed, failed);

@@ -1,0 +1,52 @@
+// The calendar arithmetic every date computation of the library shares: proleptic Gregorian day
+// numbers (day 0 is 24 November 4714 BC), the date of a day number, and weekdays.
+//
+// The divisions truncate toward zero, as the day-number formulas are written for. They run in
+// 64 bits: the exported conversions take 16-bit dates and 32-bit day numbers, for which 32 bits
+// would do, but the engines pass whatever fields a caller's time record holds.
+#pragma once
+
+#include <cstdint>
+
+namespace qxw32 {
+
+struct CalendarDate {
+  int64_t year;  // astronomical: 0 is 1 BC
+  int64_t month;  // 1..12
+  int64_t day;
+};
+
+// The day number of a Gregorian date; a day past its month's end counts on into the next.
+constexpr int64_t DayNumber(int64_t year, int64_t month, int64_t day) {
+  const int64_t a = (month - 14) / 12;
+  return 1461 * (year + 4800 + a) / 4 + 367 * (month - 2 - 12 * a) / 12 - 3 * ((year + 4900 + a) / 100) / 4 + day -
+         32075;
+}
+
+constexpr CalendarDate DateOfDayNumber(int64_t julian) {
+  int64_t l = julian + 68569;
+  const int64_t n = 4 * l / 146097;
+  l = l - (146097 * n + 3) / 4;
+  const int64_t i = 4000 * (l + 1) / 1461001;
+  l = l - 1461 * i / 4 + 31;
+  const int64_t j = 80 * l / 2447;
+  const int64_t day = l - 2447 * j / 80;
+  l = j / 11;
+  return CalendarDate{100 * (n - 49) + i + l, j + 2 - 12 * l, day};
+}
+
+// 0 = Sunday ... 6 = Saturday; day 0 is a Monday.
+constexpr int32_t WeekdayOfDayNumber(int64_t julian) {
+  int64_t r = julian % 7;
+  if (r < 0) r += 7;
+  return static_cast<int32_t>((r + 1) % 7);
+}
+
+constexpr bool IsLeapYear(int64_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+static_assert(DayNumber(1970, 1, 1) == 2440588);
+static_assert(DayNumber(2000, 1, 1) == 2451545);
+static_assert(DayNumber(1, 1, 1) == 1721426);
+static_assert(WeekdayOfDayNumber(2451545) == 6);
+
+}  // namespace qxw32
