@@ -73,7 +73,8 @@ void PrintInteger(PrintContext<V>& c, const PrintSpec& spec, int32_t value) {
   char digits[16];
   char* end = digits + sizeof digits;
   char* first = magnitude == 0 && spec.precision == 0 ? end : IntegerDigits(magnitude, base, conversion == 'X', end);
-  if (conversion == 'o' && spec.alternate && (first == end || *first != '0')) *--first = '0';
+  // "#o" wants a leading zero: one before any zeros of the precision or grouped digits.
+  const bool leading_zero = conversion == 'o' && spec.alternate && (first == end || *first != '0');
   // The plain forms, most of them, need no field.
   if (spec.width <= 0 && spec.precision < 0 && !spec.group && !spec.plus && !spec.space && !spec.alternate) {
     if (negative) *--first = '-';
@@ -87,11 +88,11 @@ void PrintInteger(PrintContext<V>& c, const PrintSpec& spec, int32_t value) {
     if (is_signed || conversion == 'u') AddSign(field, negative, spec);
     if (base == 16 && spec.alternate && magnitude != 0) field.Ascii(conversion == 'X' ? "0X" : "0x", 2);
     field.MarkZeroFill();
-    if (spec.precision > 0) {
-      size_t first_group;
-      size_t length = n + Separators(grouping, n, &first_group);
-      if (static_cast<size_t>(spec.precision) > length) field.Fill('0', spec.precision - length);
-    }
+    size_t first_group;
+    size_t length = n + Separators(grouping, n, &first_group);
+    size_t zeros = spec.precision > 0 && static_cast<size_t>(spec.precision) > length ? spec.precision - length : 0;
+    if (zeros == 0 && leading_zero) zeros = 1;
+    if (zeros != 0) field.Fill('0', zeros);
     field.Digits(first, n, grouping);
   });
 }
