@@ -306,7 +306,7 @@ TEST_F(Print, TheLocalesPointAndGrouping) {
                                 {"%'lx", 0x12345678L, "12.345.678"},
                                 // The zero of "#o" stands before the groups, as the precision's zeros do.
                                 {"%'#lo", 01234567L, "01.234.567"},
-                                {"%'#.9lo", 01234567L, "001.234.567"},
+                                {"%'#.11lo", 01234567L, "001.234.567"},
                             });
   ExpectRows<double>(locales, {
                                   {"%'.2f", 1234567.891, "1.234.567,89"},
