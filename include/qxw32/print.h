@@ -28,10 +28,14 @@
  *                text (lower case for e and g, upper case for E and G); infinities and
  *                not-a-numbers print "+INF", "-INF", "+NAN", "-NAN"
  *   M            double (or as above) as an amount of the locale's money: its currency symbol,
- *                fraction digits (2 when the locale has none), monetary separators, signs and
- *                the placement of symbol and sign; digits grouped only with "'"
- *   I            the same with the international symbol and fraction digits, laid out as
- *                symbol, sign, amount
+ *                fraction digits (2 when the locale has none), monetary decimal point (the
+ *                numeric one when it has none) and separators, signs (a negative sign "-" when
+ *                it has none) and the placement of symbol and sign (a positive amount without a
+ *                sign position of its own gets its sign in front, never parentheses); digits
+ *                grouped only with "'". Without a symbol ("!", or none in the locale) the blank
+ *                that would separate it goes too.
+ *   I            the same with the international symbol (without the blank that ends it) and
+ *                fraction digits, laid out as symbol, blank, sign, amount
  *   %%           "%"
  * "B" with any other conversion, an unknown conversion and a character below 32 in a
  * specification make it invalid: the format from its "%" on is printed as it stands, and
@@ -49,8 +53,9 @@
  * Counts are in characters; Multibyte counts a double-byte character once. The bounded forms
  * answer units instead (bytes for Multibyte), what a buffer must hold.
  *
- * The per-variant operations take the handle as given and do not check it; a handle must be of
- * the variant of the prefix. A null format prints nothing. */
+ * Nothing is allocated, and any thread may print. The per-variant operations take the handle as
+ * given and do not check it; a handle must be of the variant of the prefix. A null format prints
+ * nothing. */
 #ifndef QXW32_PRINT_H
 #define QXW32_PRINT_H
 
