@@ -4,8 +4,7 @@
 // with the CP1252 charmap: ours through the project's compiler, glibc's through its localedef
 // into a temporary LOCPATH (without it those rows are skipped).
 //
-// The counter "library_allocations" is 1 when the library's allocator was called during the
-// loop, and "heap_allocations" counts the process's operator new calls during it.
+// The counters "library_allocations" and "heap_allocations" are those of allocation_count.h.
 #include <benchmark/benchmark.h>
 
 #include <locale.h>
@@ -22,23 +21,10 @@
 
 #include "library/writer/library_writer.h"
 #include "platform/host.h"
+#include "allocation_count.h"
 #include "bench_support.h"
 #include "qxw32.h"
 #include "tools/localedef/locale_compiler.h"
-
-namespace {
-
-long heap_allocations = 0;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++heap_allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -136,8 +122,7 @@ const std::vector<std::string>& Words() {
 // Runs print over the values in turn and records the counters.
 template <class Value, class Print>
 void PrintValues(benchmark::State& state, const std::vector<Value>& values, Print print) {
-  qxw32::host::FailAllocationAfter(1);
-  long heap_before = heap_allocations;
+  bench_support::AllocationCount allocations;
   char out[128];
   size_t i = 0;
   for (auto _ : state) {
@@ -145,12 +130,7 @@ void PrintValues(benchmark::State& state, const std::vector<Value>& values, Prin
     benchmark::DoNotOptimize(out);
     if (++i == values.size()) i = 0;
   }
-  long heap = heap_allocations - heap_before;
-  void* probe = qxw32::host::Allocate(8);
-  qxw32::host::StopFailingAllocations();
-  state.counters["library_allocations"] = probe == nullptr ? 1 : 0;
-  state.counters["heap_allocations"] = static_cast<double>(heap);
-  qxw32::host::Free(probe);
+  allocations.Finish(state);
   state.SetItemsProcessed(state.iterations());
 }
 
