@@ -15,6 +15,18 @@ bool IsRegularFile(const char* path) {
   return path != nullptr && *path != '\0' && ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
+FileIdentity IdentityOf(const char* path) {
+  struct stat info{};
+  FileIdentity identity;
+  if (path == nullptr || *path == '\0' || ::stat(path, &info) != 0) return identity;
+  identity.device = static_cast<uint64_t>(info.st_dev);
+  identity.inode = static_cast<uint64_t>(info.st_ino);
+  identity.size = static_cast<int64_t>(info.st_size);
+  identity.modified_seconds = static_cast<int64_t>(info.st_mtim.tv_sec);
+  identity.modified_nanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec);
+  return identity;
+}
+
 bool ModuleDirectory(char* buffer, size_t size) {
   Dl_info info{};
   if (::dladdr(reinterpret_cast<const void*>(&ModuleDirectory), &info) == 0 || info.dli_fname == nullptr) {

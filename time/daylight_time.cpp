@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 
+#include "config/time_zone_cache.h"
 #include "config/time_zone_string.h"
 #include "time/calendar.h"
 
@@ -60,12 +61,17 @@ int32_t IsDaylightTime(const char* rule_string, ZoneResult* z) {
   return 0;
 }
 
-int32_t HostDaylightFlag(const QXTime& t) {
+void HostZone(const QXTime& t, ZoneResult* z) {
   char rule_string[kTimeZoneStringSize];
-  LoadTimeZoneString(rule_string);
-  ZoneResult z{};
-  z.time = &t;
-  IsDaylightTime(rule_string, &z);
+  CachedTimeZoneString(rule_string);
+  *z = ZoneResult{};
+  z->time = &t;
+  IsDaylightTime(rule_string, z);
+}
+
+int32_t HostDaylightFlag(const QXTime& t) {
+  ZoneResult z;
+  HostZone(t, &z);
   return z.in_daylight;
 }
 
