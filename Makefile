@@ -2,11 +2,11 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
 
 PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            libicu-dev locales tzdata python3 mscompress clang libclang-rt-14-dev zlib1g-dev
+            libicu-dev locales tzdata python3 mscompress clang libclang-rt-14-dev zlib1g-dev valgrind
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 TOOL := build/tools/qxw32
 
-.PHONY: run test deps clean
+.PHONY: run test test-threads deps clean
 
 run: deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQXW32_BUILD_TESTS=OFF
@@ -46,20 +46,31 @@ bench: deps
 	for program in build-bench/bench/*_bench; do "$$program" --benchmark_min_time=0.2; done
 endif
 
-# Each fuzz target runs for FUZZ_SECONDS (default 60) from an empty corpus.
+# The threads stress in a ThreadSanitizer build: opens, closes, updates, compares, conversions,
+# case, tokenising and short-lived threads while one thread cycles QX_Exit/_QX_InitClient, every
+# answer checked against the single-threaded one, for STRESS_SECONDS.
+STRESS_SECONDS ?= 30
+test-threads: deps
+	CC=clang CXX=clang++ cmake -S . -B build-threads -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DQXW32_SANITIZE_THREAD=ON -DQXW32_BUILD_TESTS=OFF -DQXW32_BUILD_TOOLS=OFF -DQXW32_BUILD_STRESS=ON
+	cmake --build build-threads --target qxw32_threads_stress
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build-threads/tests/threads/qxw32_threads_stress $(STRESS_SECONDS)
+
+# Each fuzz target runs for FUZZ_SECONDS (default 60) from an empty corpus (the library target
+# from seeds). A new target is <name>_fuzzer.cpp, its name in fuzz/CMakeLists.txt and here.
 FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := library registry szdd number zone conversion collate text names localedef
 .PHONY: fuzz
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQXW32_SANITIZE=ON -DQXW32_BUILD_FUZZ=ON -DQXW32_BUILD_TESTS=OFF -DQXW32_BUILD_TOOLS=OFF
 	cmake --build build-fuzz
-	mkdir -p build-fuzz/corpus/library build-fuzz/corpus/registry build-fuzz/corpus/szdd build-fuzz/corpus/number \
-	  build-fuzz/corpus/zone
+	mkdir -p $(addprefix build-fuzz/corpus/,$(FUZZ_TARGETS))
 	build-fuzz/fuzz/make_seeds build-fuzz/corpus/library
-	for name in library registry szdd number zone; do \
+	for name in $(FUZZ_TARGETS); do \
 	  build-fuzz/fuzz/$${name}_fuzzer -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 \
 	    build-fuzz/corpus/$$name || exit 1; \
 	done
 
 clean:
-	rm -rf build build-test build-bench build-fuzz
+	rm -rf build build-test build-bench build-fuzz build-threads

@@ -62,7 +62,10 @@ int32_t ReadConfiguration(Client* client) {
   const char* marker = host::LoadStringResource(kLocaleLibraryString);
   if (key_path == nullptr || marker == nullptr) return QXERR_OK;
   host::RegistryKey* key = nullptr;
-  if (host::OpenRegistryKey(key_path, &key) != QXERR_OK) return QXERR_OK;
+  // A registry that cannot be read is a registry without libraries; one that ran out of memory
+  // is a failed initialisation, not an empty configuration.
+  int32_t opened = host::OpenRegistryKey(key_path, &key);
+  if (opened != QXERR_OK) return opened == QXERR_NO_MEMORY ? QXERR_NO_MEMORY : QXERR_OK;
   int32_t status = ReadLibraryValues(client, key, marker);
   host::CloseRegistryKey(key);
   if (status == QXERR_OK && client->library_head != nullptr &&

@@ -1,6 +1,8 @@
 #include "platform/host_files.h"
 
 #include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +27,40 @@ FileIdentity IdentityOf(const char* path) {
   identity.modified_seconds = static_cast<int64_t>(info.st_mtim.tv_sec);
   identity.modified_nanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec);
   return identity;
+}
+
+int OpenRegularFile(const char* path) {
+  if (path == nullptr || *path == '\0') return -1;
+  int fd = -1;
+  do {
+    // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come.
+    fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat info{};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+long ReadFully(int fd, void* buffer, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t got = ::read(fd, static_cast<char*>(buffer) + done, size - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return static_cast<long>(done);
+}
+
+void CloseFile(int fd) {
+  if (fd >= 0) ::close(fd);
 }
 
 bool ModuleDirectory(char* buffer, size_t size) {

@@ -1,6 +1,6 @@
-// The file-system queries of the file search: file existence, the current directory and the
-// library's own module file. They stand for the host's directory search and module-name query
-// and are the only place in config/ that talks to the operating system.
+// The file-system queries of the file search (file existence, the current directory and the
+// library's own module file) and the opening of the files the library reads. They stand for the
+// host's directory search, module-name query and file opening.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +24,13 @@ struct FileIdentity {
 };
 
 FileIdentity IdentityOf(const char* path);
+
+// A descriptor open for reading on the regular file at path, or -1. The open never waits: a
+// FIFO or a device named where a file is expected is refused like an unreadable file.
+int OpenRegularFile(const char* path);
+// Reads up to size bytes, going on after interrupted and partial reads; -1 on a host error.
+long ReadFully(int fd, void* buffer, size_t size);
+void CloseFile(int fd);
 
 // The directory, without a trailing "/", of the module that holds this library's code, or of
 // the current directory. False when it cannot be found or does not fit in size bytes.

@@ -248,16 +248,23 @@ TEST_F(LocaledefReaderSplice, ConditionalsSeeDefinesOfTheCategoryAcrossCopies) {
   EXPECT_EQ(Words(source, "LC_COLLATE"), (std::vector<std::string>{"w:chosen w:forward", "w:not_backward"}));
 }
 
-TEST_F(LocaledefReaderSplice, TransliterationIsLeftOutWithOneWarning) {
+TEST_F(LocaledefReaderSplice, TransliterationKeepsItsOwnEntriesBeforeWhatItIncludes) {
   Write("tables", "LC_CTYPE\ntranslit_start\nbroken \"string\n<U00C4> \"<U0041>\"\ntranslit_end\nEND LC_CTYPE\n");
+  Write("copied", "LC_CTYPE\nlower <a>\ntranslit_start\n<U00E9> \"e\"\ntranslit_end\nEND LC_CTYPE\n");
   Write("top",
-        "LC_CTYPE\nupper <A>\ntranslit_start\ninclude \"missing_table\";\"\"\n<U00E4> \"ae\"\ntranslit_end\n"
-        "copy \"tables\"\nlower <a>\nEND LC_CTYPE\n");
+        "LC_CTYPE\nupper <A>\ntranslit_start\ninclude \"tables\";\"\"\ninclude \"missing_table\";\"\"\n"
+        "<U00E4> \"ae\"\ntranslit_end\ncopy \"copied\"\nEND LC_CTYPE\n");
   LocaleSource source;
   ASSERT_TRUE(Read("top", &source)) << AllMessages(diagnostics_);
   EXPECT_EQ(Words(source, "LC_CTYPE"), (std::vector<std::string>{"w:upper <A>", "w:lower <a>"}));
+  std::vector<std::string> translit;
+  for (const Statement& statement : source.Find("LC_CTYPE")->translit) translit.push_back(statement.tokens[0].text);
+  // The faulty line of "tables" is left out; the own entry comes first, then the included
+  // table's, then the copied source's.
+  EXPECT_EQ(translit, (std::vector<std::string>{"U00E4", "U00C4", "U00E9"}));
   ASSERT_EQ(diagnostics_.messages().size(), 1u) << AllMessages(diagnostics_);
-  EXPECT_NE(diagnostics_.messages()[0].find("warning: 'translit_start' is not supported"), std::string::npos);
+  EXPECT_NE(diagnostics_.messages()[0].find("warning: cannot find the transliteration table 'missing_table'"),
+            std::string::npos);
 }
 
 TEST_F(LocaledefReaderSplice, LooksInTheDirectoryOfTheCopyingFileFirst) {

@@ -1,5 +1,7 @@
 // The qxw32 tool's localedef and collations subcommands, run as separate processes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -56,6 +58,36 @@ TEST_F(ToolLocaledef, CompilesALocaleTheOtherSubcommandsRead) {
   }
 }
 
+// Sort keys have no separator between their levels: the compiler lays the levels' weights
+// apart so that sorting by key orders as the compare. Hungarian cs is one letter: "cs" before
+// "csa"; German a-diaeresis (0xE4 in CP1252) is an a: "\xE4" before "a0". The charmap UTF-8
+// holds characters of several bytes, which a Narrow locale refuses.
+TEST_F(ToolLocaledef, SortingByKeyOrdersAsTheCompare) {
+  const struct {
+    const char* source;
+    const char* charmap;
+    const char* input;
+    const char* sorted;
+  } kCases[] = {{"hu_HU", "CP1250", "csa\ncs\n", "cs\ncsa\n"}, {"de_DE", "CP1252", "a0\n\xE4\n", "\xE4\na0\n"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.source);
+    std::string library = dir_.File(std::string(c.source) + ".qxl");
+    ToolRun compiled = Run("localedef", {"-i", c.source, "-f", c.charmap, "--name", "xx_XX.TEST", library});
+    ASSERT_EQ(compiled.status, 0) << compiled.err;
+    for (const char* by_key : {"", "--by-key"}) {
+      std::vector<std::string> args = {"--library", library, "--locale", "xx_XX.TEST"};
+      if (*by_key != 0) args.push_back(by_key);
+      ToolRun sorted = Run("sort", args, c.input);
+      ASSERT_EQ(sorted.status, 0) << sorted.err;
+      EXPECT_EQ(sorted.out, c.sorted) << by_key;
+    }
+  }
+  ToolRun refused = Run("localedef", {"-i", "de_DE", "-f", "UTF-8", "--name", "de_DE.UTF8", dir_.File("u8.qxl")});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("--variant wide or --variant multibyte"), std::string::npos) << refused.err;
+  EXPECT_FALSE(std::ifstream(dir_.File("u8.qxl")).good());
+}
+
 TEST_F(ToolLocaledef, ErrorsNameTheirLineAndWriteNoLibrary) {
   std::string source = Write("bad_locale", "LC_TIME\nday \"Sunday\";\"Monday\"\nEND LC_TIME\n");
   std::string library = dir_.File("bad.qxl");
@@ -63,6 +95,36 @@ TEST_F(ToolLocaledef, ErrorsNameTheirLineAndWriteNoLibrary) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find(source + ":2:"), std::string::npos) << run.err;
   EXPECT_FALSE(std::ifstream(library).good());
+  EXPECT_FALSE(std::ifstream(library + ".partial").good());
+}
+
+// The rename that puts a library in place would replace whatever is there: a device, a FIFO or
+// a link is refused and left as it was, and no partial file stays behind.
+TEST_F(ToolLocaledef, RefusesAnOutputThatIsNotARegularFile) {
+  std::string fifo = dir_.File("fifo"), directory = dir_.File("directory"), link = dir_.File("link");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
+  ASSERT_EQ(symlink("/dev/null", link.c_str()), 0);
+  const struct {
+    const std::string& path;
+    mode_t type;
+  } kCases[] = {{fifo, S_IFIFO}, {directory, S_IFDIR}, {link, S_IFLNK}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path);
+    ToolRun run = Run("localedef", {"-i", "POSIX", "-f", "ANSI_X3.4-1968", "--name", "xx_XX.TEST", "--quiet", c.path});
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
+    struct stat info {};
+    ASSERT_EQ(lstat(c.path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & S_IFMT, c.type);
+    EXPECT_NE(lstat((c.path + ".partial").c_str(), &info), 0);
+  }
+  // A regular file is replaced, and a stale partial file of an earlier run goes.
+  std::string library = Write("plain.qxl", "old");
+  Write("plain.qxl.partial", "stale");
+  ToolRun run = Run("localedef", {"-i", "POSIX", "-f", "ANSI_X3.4-1968", "--name", "xx_XX.TEST", "--quiet", library});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Run("library", {library}).status, 0);
   EXPECT_FALSE(std::ifstream(library + ".partial").good());
 }
 

@@ -12,6 +12,7 @@
 #include "options.h"
 #include "report.h"
 #include "subcommand.h"
+#include "tools/localedef/library_output.h"
 #include "tools/localedef/locale_compiler.h"
 #include "tools/localedef/manifest.h"
 
@@ -107,13 +108,9 @@ int RunLocaledef(std::span<char* const> args) {
     Error("%zu error(s); %s not written", diagnostics.error_count(), settings.output.c_str());
     return kExitFailure;
   }
-  // Written beside the output and renamed, so a failed write never leaves a broken library.
-  std::string partial = settings.output + ".partial";
-  errno = 0;
-  if (!qxw32::writer::WriteLibraryFile(library, partial) || std::rename(partial.c_str(), settings.output.c_str()) != 0) {
-    const int error = errno != 0 ? errno : EIO;
-    std::remove(partial.c_str());
-    Error("%s: %s", settings.output.c_str(), std::strerror(error));
+  std::string reason;
+  if (!ld::WriteLibraryOutput(library, settings.output, &reason)) {
+    Error("%s; %s not written", reason.c_str(), settings.output.c_str());
     return kExitUsage;
   }
   return kExitOk;
