@@ -59,7 +59,7 @@ test-threads: deps
 # Each fuzz target runs for FUZZ_SECONDS (default 60) from an empty corpus (the library target
 # from seeds). A new target is <name>_fuzzer.cpp, its name in fuzz/CMakeLists.txt and here.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := library registry szdd number zone conversion collate text names localedef
+FUZZ_TARGETS := library registry szdd number zone conversion collate text names localedef time_format time_scan
 .PHONY: fuzz
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

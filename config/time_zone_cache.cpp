@@ -56,6 +56,8 @@ struct Kept {
   uint32_t checked_at = 0;
   char rule_string[kTimeZoneStringSize] = {};
   size_t length = 0;
+  ZoneRules rules = {};
+  int32_t rules_status = -1;
 };
 
 Kept& KeptZone() {
@@ -63,9 +65,27 @@ Kept& KeptZone() {
   return kept;
 }
 
-size_t CopyOut(const Kept& kept, char* buffer) {
-  std::memcpy(buffer, kept.rule_string, kept.length + 1);
-  return kept.length;
+// Brings the kept rule string up to date; the caller holds the mutex. False when the settings
+// are too long to keep.
+bool Refresh(Kept& kept, uint32_t recheck_milliseconds) {
+  const char* tz = host::GetEnvironment("TZ");
+  const char* registry = host::GetEnvironment("QX_REGISTRY");
+  if (!kept.tz.Fits(tz) || !kept.registry.Fits(registry)) return false;
+  const bool same_settings = kept.valid && kept.tz.Equals(tz) && kept.registry.Equals(registry);
+  const uint32_t now = host::TickCount();
+  if (same_settings && now - kept.checked_at < recheck_milliseconds) return true;
+  // Examined before the files are read, so that a change during the reading shows at the next
+  // examination.
+  const Sources sources = CurrentSources();
+  kept.checked_at = now;
+  if (same_settings && sources == kept.sources) return true;
+  kept.length = LoadTimeZoneString(kept.rule_string);
+  kept.rules_status = ParseZoneRules(kept.rule_string, &kept.rules);
+  kept.sources = sources;
+  kept.tz.Keep(tz);
+  kept.registry.Keep(registry);
+  kept.valid = true;
+  return true;
 }
 
 }  // namespace
@@ -73,23 +93,21 @@ size_t CopyOut(const Kept& kept, char* buffer) {
 size_t CachedTimeZoneString(char* buffer, uint32_t recheck_milliseconds) {
   Kept& kept = KeptZone();
   std::lock_guard<std::mutex> lock(kept.mutex);
-  const char* tz = host::GetEnvironment("TZ");
-  const char* registry = host::GetEnvironment("QX_REGISTRY");
-  if (!kept.tz.Fits(tz) || !kept.registry.Fits(registry)) return LoadTimeZoneString(buffer);
-  const bool same_settings = kept.valid && kept.tz.Equals(tz) && kept.registry.Equals(registry);
-  const uint32_t now = host::TickCount();
-  if (same_settings && now - kept.checked_at < recheck_milliseconds) return CopyOut(kept, buffer);
-  // Examined before the files are read, so that a change during the reading shows at the next
-  // examination.
-  const Sources sources = CurrentSources();
-  kept.checked_at = now;
-  if (same_settings && sources == kept.sources) return CopyOut(kept, buffer);
-  kept.length = LoadTimeZoneString(kept.rule_string);
-  kept.sources = sources;
-  kept.tz.Keep(tz);
-  kept.registry.Keep(registry);
-  kept.valid = true;
-  return CopyOut(kept, buffer);
+  if (!Refresh(kept, recheck_milliseconds)) return LoadTimeZoneString(buffer);
+  std::memcpy(buffer, kept.rule_string, kept.length + 1);
+  return kept.length;
+}
+
+int32_t CachedZoneRules(ZoneRules* rules, uint32_t recheck_milliseconds) {
+  Kept& kept = KeptZone();
+  std::lock_guard<std::mutex> lock(kept.mutex);
+  if (!Refresh(kept, recheck_milliseconds)) {
+    char rule_string[kTimeZoneStringSize];
+    LoadTimeZoneString(rule_string);
+    return ParseZoneRules(rule_string, rules);
+  }
+  *rules = kept.rules;
+  return kept.rules_status;
 }
 
 }  // namespace qxw32

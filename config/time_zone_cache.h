@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "config/zone_rules.h"
+
 namespace qxw32 {
 
 // How long the files behind a kept rule string are trusted before they are examined again.
@@ -18,5 +20,9 @@ constexpr uint32_t kZoneFileRecheckMilliseconds = 1000;
 // recheck_milliseconds, so a file rewritten within that time is seen that much later. Safe to
 // call from any thread.
 size_t CachedTimeZoneString(char* buffer, uint32_t recheck_milliseconds = kZoneFileRecheckMilliseconds);
+
+// The same rule string as ParseZoneRules reads it, kept read: its answer (0, or -1 for a
+// malformed string) and the rules as far as the reading got.
+int32_t CachedZoneRules(ZoneRules* rules, uint32_t recheck_milliseconds = kZoneFileRecheckMilliseconds);
 
 }  // namespace qxw32

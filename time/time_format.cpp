@@ -30,19 +30,39 @@ class TimeOutput {
   // Appends text up to its terminator or its n_units'th unit, as far as it fits; false when
   // some of it did not. Multibyte text is cut only between characters.
   bool Append(const Unit* text, size_t n_units) {
-    const Unit* end = text + n_units;
-    while (text < end && *text != 0) {
-      const Unit* next = StringTraits<V>::Next(&locale_, text);
-      if (next > end) next = end;
-      const auto units = static_cast<size_t>(next - text);
-      if (full_ || units > room_ - written_) {
-        full_ = true;
-        return false;
+    if constexpr (V == Variant::kMulti) {
+      const Unit* end = text + n_units;
+      while (text < end && *text != 0) {
+        const Unit* next = StringTraits<V>::Next(&locale_, text);
+        if (next > end) next = end;
+        const auto units = static_cast<size_t>(next - text);
+        if (full_ || units > room_ - written_) {
+          full_ = true;
+          return false;
+        }
+        for (; text < next; ++text) dest_[written_++] = *text;
+        full_ = written_ == room_;
       }
-      for (; text < next; ++text) dest_[written_++] = *text;
-      full_ = written_ == room_;
+      return true;
+    } else {
+      size_t length = 0;
+      while (length < n_units && text[length] != 0) ++length;
+      return AppendUnits(text, length);
     }
-    return true;
+  }
+
+  // Appends length units of Narrow or Wide text, as many as fit. The members are read once:
+  // stores through a char pointer could otherwise be taken to change them.
+  bool AppendUnits(const Unit* text, size_t length) {
+    if (length == 0) return true;
+    const size_t written = written_;
+    const size_t room = room_ - written;
+    const size_t n = length < room ? length : room;
+    Unit* out = dest_ + written;
+    for (size_t i = 0; i < n; ++i) out[i] = text[i];
+    written_ = written + n;
+    full_ = n == room;
+    return n == length;
   }
 
   bool Append(Unit unit) { return Append(&unit, 1); }
@@ -74,6 +94,15 @@ class TimeFormatter {
   const Unit* Run(const Unit* format, int depth) {
     const Unit* f = format;
     while (!out_.full() && *f != 0) {
+      if constexpr (V != Variant::kMulti) {
+        if (*f != '%') {
+          const Unit* literal = f;
+          while (*f != 0 && *f != '%') ++f;
+          const size_t before = out_.written();
+          if (!out_.AppendUnits(literal, static_cast<size_t>(f - literal))) f = literal + (out_.written() - before);
+          continue;
+        }
+      }
       const Unit* next = StringTraits<V>::Next(&locale_, f);
       if (StringTraits<V>::Read(&locale_, f) != '%') {
         if (!out_.Append(f, static_cast<size_t>(next - f))) break;  // a double-byte literal that did not fit
@@ -213,8 +242,11 @@ class TimeFormatter {
   // The century is padded to two places even under '-'.
   void Century(const TimeModifiers& m) {
     const uint16_t century = LowBits(Magnitude(t_.year) / 100);
-    if (century < 10) out_.Append(static_cast<Unit>(m.pad));
-    Digits(century);
+    Unit field[6];
+    size_t n = 0;
+    if (century < 10) field[n++] = static_cast<Unit>(m.pad);
+    n += WriteDigits(century, field + n);
+    out_.AppendUnits(field, n);
   }
 
   // v under the padding rule of the directive's width, or as the locale's alternative digit.
@@ -237,18 +269,20 @@ class TimeFormatter {
         field[n++] = static_cast<Unit>(pad);
       }
     }
-    out_.Append(field, n);
-    Digits(v);
+    n += WriteDigits(v, field + n);
+    out_.AppendUnits(field, n);
   }
 
-  void Digits(uint16_t v) {
-    Unit field[8];
-    size_t n = std::size(field);
+  // The decimal digits of v at out (room for five); answers how many.
+  static size_t WriteDigits(uint16_t v, Unit* out) {
+    Unit digits[5];
+    size_t n = 0;
     do {
-      field[--n] = static_cast<Unit>('0' + v % 10);
+      digits[n++] = static_cast<Unit>('0' + v % 10);
       v /= 10;
     } while (v != 0);
-    out_.Append(field + n, std::size(field) - n);
+    for (size_t i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
+    return n;
   }
 
   void ZoneName() {
