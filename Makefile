@@ -5,6 +5,8 @@ PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchm
             libicu-dev locales tzdata python3 mscompress clang libclang-rt-14-dev zlib1g-dev valgrind
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 TOOL := build/tools/qxw32
+# The locales `make run` sorts the sample words under and shows today's date in.
+RUN_LOCALES := en_US.WIN1252 de_DE.WIN1252 sv_SE.WIN1252 da_DK.WIN1252 es_ES.DOS850 cs_CS.WIN1250 pl_PL.DOS852
 
 .PHONY: run test test-threads deps clean
 
@@ -14,10 +16,12 @@ run: deps
 	$(TOOL) version
 	$(TOOL) locales
 	$(TOOL) ldids
-	QX_REGISTRY=build/data/registry.reg $(TOOL) collations --locale en_US.WIN1252 \
-	  --locale de_DE.WIN1252 --locale sv_SE.WIN1252 --locale da_DK.WIN1252 --locale es_ES.DOS850 \
-	  --locale cs_CS.WIN1250 --locale pl_PL.DOS852 \
+	QX_REGISTRY=build/data/registry.reg $(TOOL) collations $(addprefix --locale ,$(RUN_LOCALES)) \
 	  --code-page WIN1252 --code-page DOS850 --code-page WIN1250 --code-page DOS852 data/sample_words.txt
+	for locale in $(RUN_LOCALES); do \
+	  printf '%-15s ' $$locale; \
+	  QX_REGISTRY=build/data/registry.reg $(TOOL) date --locale $$locale --encoding UTF-8 || exit 1; \
+	done
 
 test: deps
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQXW32_SANITIZE=ON
