@@ -158,6 +158,17 @@ enum Carried : unsigned {
   kCentury = 256, kShortYear = 512, kTwelveHour = 1024, kAmPm = 2048,
 };
 
+// Whether the names of items first..last tell every value apart: none empty, no two alike. A
+// code page that lacks a language's letters leaves its names empty.
+bool NamesDistinct(HLOCALE h, uint16_t first, uint16_t last) {
+  std::set<std::u32string> names;
+  for (uint16_t item = first; item <= last; ++item) {
+    const std::u32string name = ItemPoints(h, item);
+    if (name.empty() || !names.insert(name).second) return false;
+  }
+  return true;
+}
+
 // The fields a format writes so that they read back, its nested formats included.
 unsigned CarriedFields(HLOCALE h, const std::u32string& format, int depth = 0) {
   unsigned carried = 0;
@@ -175,14 +186,18 @@ unsigned CarriedFields(HLOCALE h, const std::u32string& format, int depth = 0) {
       case 'Y': if (!d.era) carried |= kYear; break;
       case 'C': if (!d.era) carried |= kCentury; break;
       case 'y': if (!d.era) carried |= kShortYear; break;
-      case 'm': case 'b': case 'h': case 'B': carried |= kMonth; break;
+      case 'm': carried |= kMonth; break;
+      case 'b': case 'h': if (NamesDistinct(h, 15, 26)) carried |= kMonth; break;
+      case 'B': if (NamesDistinct(h, 28, 39)) carried |= kMonth; break;
       case 'd': case 'e': carried |= kDay; break;
       case 'H': carried |= kHour; break;
       case 'I': carried |= kTwelveHour; break;
       case 'p': carried |= kAmPm; break;
       case 'M': carried |= kMinute; break;
       case 'S': carried |= kSecond; break;
-      case 'a': case 'A': case 'u': case 'w': carried |= kWeekday; break;
+      case 'a': if (NamesDistinct(h, 1, 7)) carried |= kWeekday; break;
+      case 'A': if (NamesDistinct(h, 8, 14)) carried |= kWeekday; break;
+      case 'u': case 'w': carried |= kWeekday; break;
       case 'j': carried |= kYearDay; break;
       default: break;
     }
@@ -275,6 +290,7 @@ class ShippedTimeFormatting : public test_support::ShippedLocales {
       // The round trip, in every variant.
       const bool am_pm_distinct = ItemPoints(h, 41) != ItemPoints(h, 42) && !ItemPoints(h, 41).empty() &&
                                   !ItemPoints(h, 42).empty();
+      std::map<std::string, int> failures_shown;
       for (const std::string& format : round_trip_formats) {
         const unsigned carried = CarriedFields(h, std::u32string(format.begin(), format.end()));
         auto& [whole, tried] = figures.round_trips[format];
@@ -282,7 +298,7 @@ class ShippedTimeFormatting : public test_support::ShippedLocales {
           ++tried;
           if (ReadBack(carried, am_pm_distinct, t, RoundTrip(h, format, t))) {
             ++whole;
-          } else if (figures.failed_round_trips.size() < 20) {
+          } else if (figures.failed_round_trips.size() < 40 && ++failures_shown[b.base_name + format] <= 2) {
             figures.failed_round_trips.insert(b.base_name + " " + format + " on " + Ours(h, U"%Y-%m-%d %H:%M:%S", t) +
                                               ": \"" + Ours(h, std::u32string(format.begin(), format.end()), t) + "\"");
           }
