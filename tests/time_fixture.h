@@ -99,6 +99,21 @@ inline std::vector<uint8_t> ShiftJisLeadBytes() {
   return map;
 }
 
+// Newest first: an era running to 2030, one before it, and after a gap the oldest; digits
+// "a0".."a99", of which "a1" begins "a10".
+inline writer::TimePlan ErasPlan(const char* era_date_format) {
+  writer::TimePlan plan;
+  plan.eras = {writer::EraPlan{2019, 5, 1, 2030, 12, 31, "N1", "S1"},
+               writer::EraPlan{1989, 1, 8, 2019, 4, 30, "N2", "S2"},
+               writer::EraPlan{1926, 12, 25, 1988, 12, 31, "N3", "S3"}};
+  plan.before_eras_label = "before";
+  plan.after_eras_label = "after";
+  plan.era_date_format = era_date_format;
+  plan.era_year_format = "%EC%Ey";
+  for (int n = 0; n < 100; ++n) plan.alt_digits.push_back("a" + std::to_string(n));
+  return plan;
+}
+
 // Time records of named plans in every variant, a zone of UTC without a registry file, and a
 // client.
 class TimeLocales : public ::testing::Test {

@@ -40,21 +40,6 @@ writer::TimePlan GermanPlan() {
   return plan;
 }
 
-// Newest first: an era running to 2030, one before it, and after a gap the oldest; digits
-// "a0".."a99", of which "a1" begins "a10".
-writer::TimePlan ErasPlan() {
-  writer::TimePlan plan;
-  plan.eras = {writer::EraPlan{2019, 5, 1, 2030, 12, 31, "N1", "S1"},
-               writer::EraPlan{1989, 1, 8, 2019, 4, 30, "N2", "S2"},
-               writer::EraPlan{1926, 12, 25, 1988, 12, 31, "N3", "S3"}};
-  plan.before_eras_label = "before";
-  plan.after_eras_label = "after";
-  plan.era_date_format = "%EY%m";
-  plan.era_year_format = "%EC%Ey";
-  for (int n = 0; n < 100; ++n) plan.alt_digits.push_back("a" + std::to_string(n));
-  return plan;
-}
-
 // Formats that name themselves.
 writer::TimePlan LoopPlan() {
   writer::TimePlan plan;
@@ -69,7 +54,7 @@ class TimeFormat : public test_support::TimeLocales {
   void SetUp() override {
     TimeLocales::SetUp();
     Add("de_DE", GermanPlan());
-    Add("ja_JP", ErasPlan());
+    Add("ja_JP", test_support::ErasPlan("%EY%m"));
     Add("xx_XX", LoopPlan());
   }
 

@@ -54,17 +54,6 @@ writer::TimePlan NamesPlan() {
   return plan;
 }
 
-writer::TimePlan ErasPlan() {
-  writer::TimePlan plan;
-  plan.eras = {writer::EraPlan{2019, 5, 1, 2030, 12, 31, "N1", "S1"},
-               writer::EraPlan{1989, 1, 8, 2019, 4, 30, "N2", "S2"},
-               writer::EraPlan{1926, 12, 25, 1988, 12, 31, "N3", "S3"}};
-  plan.era_date_format = "%EY/%m/%d";
-  plan.era_year_format = "%EC%Ey";
-  for (int n = 0; n < 100; ++n) plan.alt_digits.push_back("a" + std::to_string(n));
-  return plan;
-}
-
 writer::TimePlan WithoutAmPmPlan() {
   writer::TimePlan plan;
   plan.am_string = "";
@@ -78,7 +67,7 @@ class TimeScan : public test_support::TimeLocales {
   void SetUp() override {
     TimeLocales::SetUp();
     Add("cs_CZ", NamesPlan());
-    Add("ja_JP", ErasPlan());
+    Add("ja_JP", test_support::ErasPlan("%EY/%m/%d"));
     Add("xx_XX", WithoutAmPmPlan());
   }
 
