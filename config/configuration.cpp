@@ -1,5 +1,7 @@
 #include "config/configuration.h"
 
+#include <climits>
+
 #include "config/config_strings.h"
 #include "ctype/narrow_text.h"
 #include "ctype/string_words.h"
@@ -47,7 +49,9 @@ int32_t ReadLibraryValues(Client* client, const host::RegistryKey* key, const ch
     const uint16_t this_number = static_cast<uint16_t>(number++);
     if (type != host::kRegistryString || size > kRegistryPathDataSize) continue;
     path[size] = '\0';
-    status = AddConfiguredLibrary(client, path, this_number);
+    char resolved[kRegistryPathDataSize + PATH_MAX];
+    if (!host::ResolveRegistryPath(path, resolved, sizeof(resolved))) continue;
+    status = AddConfiguredLibrary(client, resolved, this_number);
     if (status != QXERR_OK) return status;
   }
   return QXERR_OK;

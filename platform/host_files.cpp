@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace qxw32::host {
 
@@ -94,5 +96,53 @@ bool CanonicalPath(const char* path, char* buffer, size_t size) {
   std::memcpy(buffer, resolved, length + 1);
   return true;
 }
+
+
+namespace {
+
+struct InstalledDirectories {
+  char data[PATH_MAX] = QXW32_DATA_DIR;
+  char system[PATH_MAX] = QXW32_SYSTEM_DIR;
+};
+
+bool IsDirectory(const char* path) {
+  struct stat info{};
+  return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// "directory/name" into out; false when it does not fit.
+bool Join(char (&out)[PATH_MAX], const char* directory, const char* name) {
+  const int length = std::snprintf(out, sizeof out, "%s/%s", directory, name);
+  return length > 0 && static_cast<size_t>(length) < sizeof out;
+}
+
+InstalledDirectories FindInstalledDirectories() {
+  InstalledDirectories found;
+  char module[PATH_MAX];
+  if (*QXW32_DATA_SUBDIR == '\0' || !ModuleDirectory(module, sizeof module)) return found;
+  // The ways up from the library directory and from the program directory to the prefix; one
+  // is empty when its directory was given at build time as an absolute path.
+  for (const char* up : {QXW32_PREFIX_FROM_LIBDIR, QXW32_PREFIX_FROM_BINDIR}) {
+    char candidate[PATH_MAX], prefix[PATH_MAX], data[PATH_MAX], system[PATH_MAX];
+    if (*up == '\0' || !Join(candidate, module, up) || ::realpath(candidate, prefix) == nullptr) continue;
+    if (!Join(data, prefix, QXW32_DATA_SUBDIR) || !IsDirectory(data)) continue;
+    std::memcpy(found.data, data, sizeof data);
+    if (*QXW32_SYSTEM_SUBDIR != '\0' && Join(system, prefix, QXW32_SYSTEM_SUBDIR)) {
+      std::memcpy(found.system, system, sizeof system);
+    }
+    break;
+  }
+  return found;
+}
+
+const InstalledDirectories& Installed() {
+  static const InstalledDirectories directories = FindInstalledDirectories();
+  return directories;
+}
+
+}  // namespace
+
+const char* DataDirectory() { return Installed().data; }
+const char* SystemDirectory() { return Installed().system; }
 
 }  // namespace qxw32::host

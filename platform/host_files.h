@@ -41,4 +41,13 @@ bool CurrentDirectory(char* buffer, size_t size);
 // does not fit in size bytes.
 bool CanonicalPath(const char* path, char* buffer, size_t size);
 
+// The installed data directory (<prefix>/share/qxw32: the default registry file and the shipped
+// locale libraries) and system directory (<prefix>/lib/qxw32), without a trailing "/". They are
+// looked for first under the prefix that holds the module of this code — the library in the
+// library directory, or a program built with the library's code in the program directory — so
+// that an installed tree works wherever it is moved; when that prefix has no data directory,
+// they are the directories fixed at build time. Found once per process.
+const char* DataDirectory();
+const char* SystemDirectory();
+
 }  // namespace qxw32::host

@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -14,7 +15,6 @@ namespace qxw32::host {
 namespace {
 
 constexpr char kSystemRegistryFile[] = "/etc/qxw32/registry.reg";
-constexpr char kInstalledRegistryFile[] = QXW32_DATA_DIR "/registry.reg";
 constexpr char kRoot[] = "HKEY_LOCAL_MACHINE";
 
 // A block of trivially copyable items in library memory that doubles as it fills.
@@ -557,7 +557,27 @@ int32_t CopyValue(const RegistryKey& key, const ValueEntry& entry, char* name, s
 const char* RegistryFilePath() {
   const char* configured = GetEnvironment("QX_REGISTRY");
   if (configured != nullptr && configured[0] != '\0') return configured;
-  return IsRegularFile(kSystemRegistryFile) ? kSystemRegistryFile : kInstalledRegistryFile;
+  if (IsRegularFile(kSystemRegistryFile)) return kSystemRegistryFile;
+  struct Path {
+    char text[PATH_MAX];
+  };
+  static const Path installed = [] {
+    Path path{};
+    std::snprintf(path.text, sizeof path.text, "%s/registry.reg", DataDirectory());
+    return path;
+  }();
+  return installed.text;
+}
+
+bool ResolveRegistryPath(const char* path, char* resolved, size_t size) {
+  const char* file = RegistryFilePath();
+  const char* slash = path[0] == '/' ? nullptr : std::strrchr(file, '/');
+  const size_t directory = slash == nullptr ? 0 : static_cast<size_t>(slash - file) + 1;
+  const size_t length = std::strlen(path);
+  if (directory + length >= size) return false;
+  std::memcpy(resolved, file, directory);
+  std::memcpy(resolved + directory, path, length + 1);
+  return true;
 }
 
 int32_t OpenRegistryKey(const char* path, RegistryKey** key) {

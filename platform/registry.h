@@ -41,6 +41,11 @@ int32_t QueryRegistryValue(const RegistryKey* key, const char* name, uint32_t* t
 
 void CloseRegistryKey(RegistryKey* key);
 
+// A file named in the registry file: a relative path names a file beside the registry file, so
+// that a registry installed with its libraries moves with them. False when the result does not
+// fit in size bytes.
+bool ResolveRegistryPath(const char* path, char* resolved, size_t size);
+
 // The file that stands for the registry: QX_REGISTRY, else the system-wide file when it
 // exists, else the installed default.
 const char* RegistryFilePath();

@@ -152,7 +152,9 @@ TEST(LzFile, RoundTripsPlainAndCompressedData) {
     for (Form form : {Form::kPlain, Form::kLiterals, Form::kMatches}) {
       SCOPED_TRACE("size " + std::to_string(size) + " form " + std::to_string(static_cast<int>(form)));
       Bytes stored = form == Form::kPlain ? data : Compress(data, form == Form::kMatches);
-      if (form == Form::kMatches && size > 4096) ASSERT_LT(stored.size(), data.size());
+      if (form == Form::kMatches && size > 4096) {
+        ASSERT_LT(stored.size(), data.size());
+      }
       std::string path = dir.Write("data", stored);
       Bytes back;
       ASSERT_EQ(ReadAll(path, &back, {7, 1, 333, 4093, 8192}), QXERR_OK);
@@ -255,7 +257,9 @@ TEST(LzFile, HandMadeCompressedInputs) {
     std::string path = dir.Write("hand", row.file);
     Bytes back;
     ASSERT_EQ(ReadAll(path, &back, {5}), row.status);
-    if (row.status == QXERR_OK) EXPECT_EQ(std::string(back.begin(), back.end()), row.content);
+    if (row.status == QXERR_OK) {
+      EXPECT_EQ(std::string(back.begin(), back.end()), row.content);
+    }
   }
 }
 

@@ -94,7 +94,9 @@ class RegistryTest : public ::testing::Test {
   int32_t OpenStatus(const char* key_path = kKey) {
     RegistryKey* key = reinterpret_cast<RegistryKey*>(1);
     int32_t status = OpenRegistryKey(key_path, &key);
-    if (status != QXERR_OK) EXPECT_EQ(key, nullptr);
+    if (status != QXERR_OK) {
+      EXPECT_EQ(key, nullptr);
+    }
     CloseRegistryKey(key);
     return status;
   }
@@ -285,6 +287,33 @@ TEST_F(RegistryTest, FileSearchPrefersTheEnvironment) {
   }
   setenv("QX_REGISTRY", "", 1);
   EXPECT_EQ(std::string(qxw32::host::RegistryFilePath()), fallback);
+}
+
+TEST_F(RegistryTest, RelativePathsNameFilesBesideTheRegistryFile) {
+  struct Case {
+    const char* registry;
+    const char* path;
+    size_t size;
+    const char* resolved;  // null: does not fit
+  };
+  const Case cases[] = {
+      {"/opt/app/share/registry.reg", "locales.qxl", 64, "/opt/app/share/locales.qxl"},
+      {"/opt/app/share/registry.reg", "sub/x.qxl", 64, "/opt/app/share/sub/x.qxl"},
+      {"/opt/app/share/registry.reg", "/abs/x.qxl", 64, "/abs/x.qxl"},
+      {"registry.reg", "x.qxl", 64, "x.qxl"},  // a registry in the current directory
+      {"/r/registry.reg", "x.qxl", 9, "/r/x.qxl"},
+      {"/r/registry.reg", "x.qxl", 8, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.registry) + " " + c.path);
+    setenv("QX_REGISTRY", c.registry, 1);
+    char resolved[64] = {};
+    const bool fits = qxw32::host::ResolveRegistryPath(c.path, resolved, c.size);
+    EXPECT_EQ(fits, c.resolved != nullptr);
+    if (c.resolved != nullptr) {
+      EXPECT_STREQ(resolved, c.resolved);
+    }
+  }
 }
 
 TEST_F(RegistryTest, FilesThatAreNoExportOpenNoKey) {

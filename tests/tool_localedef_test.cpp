@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -144,6 +145,53 @@ TEST_F(ToolLocaledef, UsageErrors) {
   }
 }
 
+TEST_F(ToolLocaledef, FilesItCannotFindAreNamedInTheToolsForm) {
+  const std::string library = dir_.File("x.qxl");
+  ToolRun run = Run("localedef", {"-i", "xx_XX", "-f", "IBM850", "--name", "xx_XX.DOS850", library});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "qxw32: error: cannot find the locale source 'xx_XX'\nqxw32: error: 1 error(s); " + library +
+                         " not written\n");
+  const std::string manifest = dir_.File("absent.manifest");
+  run = Run("localedef", {"--manifest", manifest, library});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "qxw32: error: " + manifest + ": cannot read the manifest\n");
+}
+
+TEST_F(ToolLocaledef, ALongTitleIsCutAtAWordAndSaysSo) {
+  const std::string source =
+      Write("eo_XX", "LC_IDENTIFICATION\ntitle \"Esperanto locale for the whole wide world\"\nEND LC_IDENTIFICATION\n");
+  const std::string library = dir_.File("eo.qxl");
+  const ToolRun compiled = Run("localedef", {"-i", source, "-f", "ANSI_X3.4-1968", "--name", "eo_XX.ASCII", library});
+  ASSERT_EQ(compiled.status, 0) << compiled.err;
+  EXPECT_EQ(compiled.err, source + ":2: warning: the title \"Esperanto locale for the whole wide world\" is longer "
+                          "than the 31 characters of a description, cut to \"Esperanto locale for the whole\"\n");
+  const ToolRun listed = Run("library", {library});
+  EXPECT_NE(listed.out.find("  description         Esperanto locale for the whole\n"), std::string::npos) << listed.out;
+}
+
+// Progress goes to a terminal only: `script` runs the tool on one.
+TEST_F(ToolLocaledef, ProgressShowsOnATerminalOnly) {
+  if (std::system("script --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) to make a terminal";
+  const std::string manifest = Write("two.manifest",
+                                     "xx_XX.ONE POSIX ANSI_X3.4-1968 narrow\nxx_XX.TWO POSIX ANSI_X3.4-1968 narrow\n");
+  const std::string library = dir_.File("two.qxl");
+  ToolRun plain = Run("localedef", {"--quiet", "--manifest", manifest, library});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.err, "");
+  auto on_terminal = [&](const std::string& options) {
+    const std::string command = Quoted(test_support::ToolPath()) + " localedef " + options + " --manifest " +
+                                Quoted(manifest) + " " + Quoted(library);
+    return test_support::RunCommand("script -qec " + Quoted(command) + " /dev/null", "", dir_.File(""));
+  };
+  const ToolRun shown = on_terminal("");
+  ASSERT_EQ(shown.status, 0) << shown.out;
+  EXPECT_NE(shown.out.find("qxw32: compiling locale 1 of 2: xx_XX.ONE"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("qxw32: compiling locale 2 of 2: xx_XX.TWO"), std::string::npos) << shown.out;
+  const ToolRun quiet = on_terminal("--quiet");
+  ASSERT_EQ(quiet.status, 0) << quiet.out;
+  EXPECT_EQ(quiet.out.find("compiling"), std::string::npos) << quiet.out;
+}
+
 #ifdef QXW32_MODULE_DIR
 // A locale compiled with --collation-module collates through the module wherever it is opened.
 TEST_F(ToolLocaledef, ACollationModuleReplacesTheTables) {
@@ -166,6 +214,16 @@ TEST_F(ToolLocaledef, ACollationModuleReplacesTheTables) {
 #endif  // QXW32_MODULE_DIR
 
 #ifdef QXW32_BUILT_DATA_REGISTRY
+// Columns line up as a terminal shows them: each CJK character takes two columns.
+TEST_F(ToolLocaledef, TablesCountDisplayColumns) {
+  std::string words = Write("words", "\xE6\x97\xA5\xE6\x9C\xAC\nabcd\n");  // "日本", as wide as "abcd"
+  std::string env = std::string("QX_REGISTRY=") + Quoted(QXW32_BUILT_DATA_REGISTRY) + " ";
+  ToolRun run = Run("collations", {"-l", "en_US.WIN1252", "-l", "de_DE.WIN1252", words}, "", env);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\n  abcd           abcd\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n  \xE6\x97\xA5\xE6\x9C\xAC           \xE6\x97\xA5\xE6\x9C\xAC\n"), std::string::npos) << run.out;
+}
+
 TEST_F(ToolLocaledef, CollationsShowWhereLocalesDiffer) {
   std::string words = Write("words", "zebra\n\xC3\xB6l\noasis\n");  // "öl" in UTF-8
   std::string env = std::string("QX_REGISTRY=") + Quoted(QXW32_BUILT_DATA_REGISTRY) + " ";
