@@ -9,12 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
 #include "allocation_count.h"
 #include "bench_support.h"
 #include "qxw32.h"

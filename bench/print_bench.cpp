@@ -14,15 +14,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "library/writer/library_writer.h"
-#include "platform/host.h"
 #include "allocation_count.h"
 #include "bench_support.h"
+#include "library/writer/library_writer.h"
 #include "qxw32.h"
 #include "tools/localedef/locale_compiler.h"
 
