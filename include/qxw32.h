@@ -23,5 +23,6 @@
 #include "qxw32/numeric.h"
 #include "qxw32/bcd.h"
 #include "qxw32/time.h"
+#include "qxw32/print.h"
 
 #endif /* QXW32_H */
