@@ -27,7 +27,9 @@ constexpr uint32_t kSublanguageUnit = 0x400;
 constexpr size_t kAbbreviationSize = 33;  // the host's abbreviations, at most 32 characters
 constexpr size_t kDefaultNameChars = 31;
 
-// The first two letters of the host's abbreviation, lower-cased for the language.
+// The first two letters of the host's ISO code of the language (lower-cased) or country. The
+// host's three-letter abbreviations do not serve: Austria's "AUT" would begin with Australia's
+// code.
 void AbbreviationLetters(uint32_t langid, uint32_t item, bool lower, char letters[3]) {
   char abbreviation[kAbbreviationSize];
   HostLocaleTextUtf8(langid, item, abbreviation, sizeof(abbreviation));
@@ -46,13 +48,13 @@ int32_t LangidFromName(const char* name, uint32_t* langid) {
   uint32_t primary = 0;
   for (uint32_t p = 1; p <= kLastPrimaryLanguage && primary == 0; ++p) {
     char letters[3];
-    AbbreviationLetters(p + kSublanguageUnit, lctype::kAbbreviatedLanguage, true, letters);
+    AbbreviationLetters(p + kSublanguageUnit, lctype::kIsoLanguage, true, letters);
     if (letters[0] == name[0] && letters[1] == name[1] && letters[1] != '\0') primary = p;
   }
   if (primary == 0) return QXERR_LANGID_NOT_FOUND;
   for (uint32_t s = 1; s <= kLastSublanguage; ++s) {
     char letters[3];
-    AbbreviationLetters(s * kSublanguageUnit + primary, lctype::kAbbreviatedCountry, false, letters);
+    AbbreviationLetters(s * kSublanguageUnit + primary, lctype::kIsoCountry, false, letters);
     if (letters[0] == name[3] && letters[1] == name[4] && letters[1] != '\0') {
       *langid = s * kSublanguageUnit + primary;
       return QXERR_OK;
@@ -130,11 +132,11 @@ QXW32_API char* QXAPI QX_GetLocaleNameFromLANGID(uint32_t langid) {
   if (_QX_AllocMemory(6, &block) != QXERR_OK || block == nullptr) return nullptr;
   char* name = static_cast<char*>(block);
   char letters[3];
-  AbbreviationLetters(langid, lctype::kAbbreviatedLanguage, true, letters);
+  AbbreviationLetters(langid, lctype::kIsoLanguage, true, letters);
   size_t n = 0;
   for (const char* p = letters; *p != '\0'; ++p) name[n++] = *p;
   name[n++] = '_';
-  AbbreviationLetters(langid, lctype::kAbbreviatedCountry, false, letters);
+  AbbreviationLetters(langid, lctype::kIsoCountry, false, letters);
   for (const char* p = letters; *p != '\0'; ++p) name[n++] = *p;
   name[n] = '\0';
   return name;

@@ -136,7 +136,9 @@ int32_t ObtainPlatformCategory(OpenWork& work, TLocale* locale, int index) {
 }
 
 void FinishPlatformLocale(const OpenWork& work, TLocale* locale) {
-  if (!work.platform || (work.category_mask & QXC_COLLATE) == 0) return;
+  if (!work.platform) return;
+  locale->platform_lcid = work.platform_lcid;
+  if ((work.category_mask & QXC_COLLATE) == 0) return;
   locale->lcid = work.platform_lcid;
   if (locale->variant() == Variant::kWide) {
     locale->collate_fns.wide.str_collate = _QXW_P_StrCollate;
@@ -229,19 +231,19 @@ namespace {
 // host locale lcid, or the one the name stands for when lcid is 0.
 int32_t OpenNamedLocale(HLOCALE* result, uint16_t mask, const char* name, uint32_t lcid = 0) {
   LocaleSystemClass& system = LocaleSystem();
+  const bool platform = IsPlatformName(name);
+  if (platform && lcid == 0) {
+    int32_t status = PlatformIdentifier(name, &lcid);
+    if (status != QXERR_OK) return status;
+  }
   if (system.pool != nullptr) {
-    if (TLocale* parked = system.pool->Take(name, mask)) {
+    if (TLocale* parked = system.pool->Take(name, mask, lcid)) {
       *result = ToHandle(parked);
       return QXERR_OK;
     }
   }
   Client* client = CurrentClient();
   if (client == nullptr) return QXERR_NO_CLIENT;
-  const bool platform = IsPlatformName(name);
-  if (platform && lcid == 0) {
-    int32_t status = PlatformIdentifier(name, &lcid);
-    if (status != QXERR_OK) return status;
-  }
   OpenWork& work = system.open_work;
   int32_t status = BeginOpenWork(work, client, name, mask);
   if (status == QXERR_OK) {

@@ -21,7 +21,13 @@ class FormatWriter {
       out_[length_] = 0;
     }
   }
+  // A conversion goes in whole or not at all.
   void Put(const char* text) {
+    size_t n = std::strlen(text);
+    if (length_ + n >= units_) {
+      length_ = units_ > 0 ? units_ - 1 : 0;
+      return;
+    }
     for (; *text != '\0'; ++text) Put(static_cast<Unit>(*text));
   }
 

@@ -17,10 +17,10 @@ locale names a territory and maps back to the same identifier are kept. A script
 the glibc modifier that names the same script (SCRIPT_MODIFIERS) or is dropped; keywords and
 variants (es_ES@collation=traditional) are dropped, so two identifiers may share a POSIX name.
 
-The language abbreviation is the host's own (WINDOWS_ABBREVIATIONS) where its first two letters
-are the ISO 639-1 code, so that a platform locale name formed from it is the POSIX locale's
-ll_CC; otherwise it is the ISO code in upper case followed by the first letter of the territory.
-The country abbreviation is the ISO 3166 alpha-3 code. The code pages follow the host's
+The language abbreviation is the host's own for the common identifiers (WINDOWS_ABBREVIATIONS),
+otherwise the ISO 639 code in upper case followed by the first letter of the territory. The
+country abbreviation is the ISO 3166 alpha-3 code, as the host gives it. (Locale names are made
+from the ISO codes of the POSIX name, not from these.) The code pages follow the host's
 assignment by language and, for Chinese, by territory (ANSI_CODE_PAGES, OEM_CODE_PAGES); 0 and 1
 stand for "Unicode only", as the host reports them.
 
@@ -41,13 +41,14 @@ SCRIPT_MODIFIERS = {("sr", "Latn"): "@latin", ("uz", "Cyrl"): "@cyrillic", ("be"
 # The host's abbreviations of the common identifiers.
 WINDOWS_ABBREVIATIONS = {
     0x0401: "ARA", 0x0402: "BGR", 0x0403: "CAT", 0x0405: "CSY", 0x0406: "DAN", 0x0407: "DEU",
-    0x0408: "ELL", 0x0409: "ENU", 0x040A: "ESP", 0x040B: "FIN", 0x040C: "FRA", 0x040D: "HEB",
-    0x040E: "HUN", 0x040F: "ISL", 0x0410: "ITA", 0x0412: "KOR", 0x0413: "NLD", 0x0414: "NOR",
+    0x0404: "CHT", 0x0408: "ELL", 0x0409: "ENU", 0x040A: "ESP", 0x040B: "FIN", 0x040C: "FRA", 0x040D: "HEB",
+    0x040E: "HUN", 0x040F: "ISL", 0x0410: "ITA", 0x0411: "JPN", 0x0412: "KOR", 0x0413: "NLD",
+    0x0414: "NOR",
     0x0415: "PLK", 0x0416: "PTB", 0x0418: "ROM", 0x0419: "RUS", 0x041A: "HRV", 0x041B: "SKY",
     0x041C: "SQI", 0x041D: "SVE", 0x041E: "THA", 0x041F: "TRK", 0x0422: "UKR", 0x0423: "BEL",
     0x0424: "SLV", 0x0425: "ETI", 0x0426: "LVI", 0x0427: "LTH", 0x0429: "FAR", 0x042A: "VIT",
     0x042D: "EUQ", 0x042F: "MKI", 0x0436: "AFK", 0x0438: "FOS", 0x0439: "HIN", 0x043E: "MSL",
-    0x0441: "SWK", 0x0456: "GLC", 0x0801: "ARI", 0x0807: "DES", 0x0809: "ENG", 0x080A: "ESM",
+    0x0441: "SWK", 0x0456: "GLC", 0x0801: "ARI", 0x0804: "CHS", 0x0807: "DES", 0x0809: "ENG", 0x080A: "ESM",
     0x080C: "FRB", 0x0810: "ITS", 0x0813: "NLB", 0x0814: "NON", 0x0816: "PTG", 0x081D: "SVF",
     0x0C07: "DEA", 0x0C09: "ENA", 0x0C0A: "ESN", 0x0C0C: "FRC", 0x1007: "DEL", 0x1009: "ENC",
     0x100C: "FRS", 0x1407: "DEC", 0x1409: "ENZ", 0x140C: "FRL", 0x1809: "ENI", 0x1C09: "ENS",
@@ -153,9 +154,7 @@ def identifiers():
             continue
         posix = f"{language}_{country}" + SCRIPT_MODIFIERS.get((language, script), "")
         iso3 = (u["iso3_country"](icu_name.encode()) or b"").decode()
-        abbreviation = WINDOWS_ABBREVIATIONS.get(lcid, "")
-        if not abbreviation.lower().startswith(language[:2]):
-            abbreviation = (language[:2] + country[0]).upper()
+        abbreviation = WINDOWS_ABBREVIATIONS.get(lcid) or (language[:2] + country[0]).upper()
         ansi, oem = code_pages(language, country, script)
         rows.append((lcid, posix, abbreviation, iso3 or country, ansi, oem,
                      display(u["language_name"], icu_name), display(u["country_name"], icu_name)))
