@@ -115,15 +115,17 @@ class WeightReader {
     pending_left_ = 0;
   }
 
-  // The next weight, or 0 when the level's sequence has ended; *position is the count of
-  // characters consumed when the weight was produced.
+  // The next weight, or 0 when the level's sequence has ended; *position is the position of
+  // the first character of what produced it, from 1. A contraction's weights take the place of
+  // its first character, so that a digraph does not move the positions it shares with a
+  // single letter: hr_HR's nj and the comma of ",nj" both come first.
   [[gnu::always_inline]] uint16_t Next(const CollateLevel<V>& level, uint32_t* position) {
     for (;;) {
       if (pending_left_ != 0) {
         uint16_t w = pending_.Weight(level.index, pending_slot_++);
         --pending_left_;
         if (w == 0) continue;
-        *position = consumed_;
+        *position = element_at_;
         return w;
       }
       if (consumed_ >= limit_) return 0;
@@ -132,7 +134,7 @@ class WeightReader {
         limit_ = consumed_;
         return 0;
       }
-      ++consumed_;
+      element_at_ = ++consumed_;
       uint16_t entry = level.table.Entry(c);
       uint16_t w;
       if ((entry & kContractionGroup) == 0) {
@@ -149,7 +151,7 @@ class WeightReader {
         }
       }
       if (w == 0) continue;
-      *position = consumed_;
+      *position = element_at_;
       return w;
     }
   }
@@ -189,6 +191,7 @@ class WeightReader {
   uint32_t limit_;
   const Unit* p_ = nullptr;
   uint32_t consumed_ = 0;
+  uint32_t element_at_ = 0;
   ContractionRecord<V> pending_;
   uint16_t pending_slot_ = 0;
   uint16_t pending_left_ = 0;

@@ -552,10 +552,13 @@ TYPED_TEST(Collating, SortKeys) {
   backward.levels = {{kLevelBackward, 0, {{'a', 1}, {'b', 2}, {'c', 3}, {'d', 4}, {'e', 5}, {'f', 6}}}};
   CollatePlan empty_position;
   empty_position.levels = {{0, 0, {{'a', 10}}}, {kLevelPosition, 0, {}}};
+  CollatePlan contraction_position = position_plan(kLevelPosition);
+  contraction_position.contractions = {{{'b', 'a'}, {{30}, {3}}}};
   std::vector<HLOCALE> h = this->OpenAll({
       this->LocaleFor(V, one), this->LocaleFor(V, backward), this->LocaleFor(V, empty_position),
       this->LocaleFor(V, position_plan(kLevelPosition)),
       this->LocaleFor(V, position_plan(kLevelPosition | kLevelBackward)), this->LocaleFor(V, this->Sample()),
+      this->LocaleFor(V, contraction_position),
   });
   const uint16_t U = kUnlimited;
   ExpectKey<V>(h[0], u"a-b", U, 100, {10, 20});
@@ -574,6 +577,12 @@ TYPED_TEST(Collating, SortKeys) {
   ExpectKey<V>(h[2], u"aa", U, 3, {10, 10, 2});
   ExpectKey<V>(h[2], u"aa", U, 100, {10, 10});        // no weight, no marker
   // Elements are the position plus 0x0101 (Narrow: two bytes, low first) and the weight.
+  // A contraction's weight takes the position of its first character: "ba" at 1, "a" at 3.
+  if (kNarrow) {
+    ExpectKey<V>(h[6], u"baa", U, 100, {30, 10, 2, 0x02, 0x01, 3, 0x04, 0x01, 1});
+  } else {
+    ExpectKey<V>(h[6], u"baa", U, 100, {30, 10, 2, 0x0102, 3, 0x0104, 1});
+  }
   if (kNarrow) {
     ExpectKey<V>(h[3], u"a-b", U, 100, {10, 20, 2, 0x02, 0x01, 1, 0x04, 0x01, 2});
     ExpectKey<V>(h[4], u"a-b", U, 100, {10, 20, 2, 0x04, 0x01, 2, 0x02, 0x01, 1});

@@ -22,6 +22,7 @@
 
 #include "library/writer/collate_payload.h"
 #include "library/writer/library_writer.h"
+#include "glibc_agreement.h"
 #include "glibc_locale.h"
 #include "library_fixture.h"
 #include "test_support.h"
@@ -29,6 +30,7 @@
 #include "tools/localedef/charmap.h"
 #include "tools/localedef/collate_budget.h"
 #include "tools/localedef/collate_weights.h"
+#include "tools/localedef/locale_compiler.h"
 #include "tools/localedef/source_reader.h"
 #include "tools/localedef/target_charset.h"
 
@@ -71,7 +73,7 @@ class CollateCompilerTest : public test_support::ClientTest {
       EXPECT_NE(collate, nullptr);
       if (collate != nullptr) {
         TargetCharset target(charmap, variant);
-        compiled.ok = CompileCollate(*collate, target, diagnostics, &compiled.plan);
+        compiled.ok = CompileCollate(*collate, target, LocaleScripts::Of(locale), diagnostics, &compiled.plan);
       }
     }
     compiled.messages = diagnostics.messages();
@@ -272,6 +274,7 @@ struct SyntheticWeights {
     for (size_t i = 0; i < count; ++i) {
       entries[i].kind = CollateEntry::Kind::kCharacter;
       entries[i].codes = {code(i)};
+      entries[i].character = code(i);
     }
     for (size_t i = 0; i < count; ++i) weighed.push_back({&entries[i], ranks(i)});
   }
@@ -279,30 +282,33 @@ struct SyntheticWeights {
 };
 
 TEST(CollateWeightsTest, AnOverfullLevelMergesWhereLowerLevelsAlreadyDecide) {
-  // 40 000 characters in pairs that share their first weight: the second level has more
-  // values than 15 bits hold, but only the two of a pair need telling apart there.
-  constexpr size_t kCount = 40000;
+  // 30 000 characters in pairs that share their first weight: the levels have more values
+  // together than 15 bits hold, but at the second level only the two of a pair need telling
+  // apart. The second level's weights all lie below the first level's.
+  constexpr size_t kCount = 30000;
   SyntheticWeights w(
       kCount, [](size_t i) { return static_cast<uint16_t>(0x100 + i); },
       [](size_t i) {
         return std::vector<std::vector<int32_t>>{{static_cast<int32_t>(i / 2 + 1)}, {static_cast<int32_t>(i + 1)}};
       });
   Diagnostics diagnostics;
-  RenumberWeights(Variant::kWide, 2, kCount + 1, w.weighed, diagnostics, {});
+  EXPECT_TRUE(RenumberWeights(Variant::kWide, {0, 0}, kCount + 1, w.weighed, LocaleScripts(), diagnostics, {}));
   EXPECT_TRUE(diagnostics.messages().empty()) << Joined(diagnostics.messages());
-  int32_t highest = 0;
+  int32_t highest_second = 0;
   for (size_t i = 0; i < kCount; ++i) {
-    highest = std::max(highest, w.Value(i, 1));
+    highest_second = std::max(highest_second, w.Value(i, 1));
     if (i > 0) {
       ASSERT_LE(w.Value(i - 1, 1), w.Value(i, 1)) << i;
+      ASSERT_LE(w.Value(i - 1, 0), w.Value(i, 0)) << i;
     }
     if (i % 2 == 1) {
       ASSERT_LT(w.Value(i - 1, 1), w.Value(i, 1)) << i;
+      ASSERT_EQ(w.Value(i - 1, 0), w.Value(i, 0)) << i;
     }
   }
-  EXPECT_LE(highest, 0x7FFF);
-  EXPECT_EQ(w.Value(0, 0), 1);
-  EXPECT_EQ(w.Value(kCount - 1, 0), static_cast<int32_t>(kCount / 2));
+  EXPECT_LT(highest_second, w.Value(0, 0));
+  EXPECT_EQ(w.Value(kCount - 1, 0) - w.Value(0, 0) + 1, static_cast<int32_t>(kCount / 2));
+  EXPECT_LE(w.Value(kCount - 1, 0), 0x7FFF);
 }
 
 TEST(CollateWeightsTest, AnOverfullFirstLevelMergesIdeographsBeforeLetters) {
@@ -311,7 +317,7 @@ TEST(CollateWeightsTest, AnOverfullFirstLevelMergesIdeographsBeforeLetters) {
       300, [](size_t i) { return static_cast<uint16_t>(i < 200 ? 0x20 + i : 0x4E00 + i); },
       [](size_t i) { return std::vector<std::vector<int32_t>>{{static_cast<int32_t>(i + 1)}}; });
   Diagnostics diagnostics;
-  RenumberWeights(Variant::kNarrow, 1, 301, w.weighed, diagnostics, {});
+  RenumberWeights(Variant::kNarrow, {0}, 301, w.weighed, LocaleScripts(), diagnostics, {});
   ASSERT_EQ(diagnostics.messages().size(), 1u);
   EXPECT_NE(diagnostics.messages()[0].find("level 1 has more weights than the 255 the target can hold"),
             std::string::npos);
@@ -373,6 +379,28 @@ TEST(CollateBudgetTest, ExpansionsOfLowCodesFillWhatContractionsLeave) {
   plan.levels.resize(4);
   plan.contractions = fitted.kept;
   EXPECT_FALSE(writer::BuildCollatePayload(Variant::kWide, plan).empty());
+}
+
+TEST(CollateWeightsTest, NarrowLevelsThatCannotShareTheirWeightsSaySo) {
+  // 300 characters in pairs that share their first weight: the second level must tell the
+  // two of each pair apart, so the two levels need some 300 weights together.
+  SyntheticWeights w(
+      300, [](size_t i) { return static_cast<uint16_t>(i + 1); },
+      [](size_t i) {
+        return std::vector<std::vector<int32_t>>{{static_cast<int32_t>(i / 2 + 1)}, {static_cast<int32_t>(i + 1)}};
+      });
+  Diagnostics diagnostics;
+  EXPECT_FALSE(RenumberWeights(Variant::kNarrow, {0, 0}, 301, w.weighed, LocaleScripts(), diagnostics, {}));
+  std::string all = Joined(diagnostics.messages());
+  EXPECT_NE(all.find("sort keys, whose levels follow one another, may order strings otherwise than the compare"),
+            std::string::npos)
+      << all;
+  // Each level still orders its own weights, within a byte.
+  for (size_t i = 1; i < 300; ++i) {
+    ASSERT_LE(w.Value(i - 1, 0), w.Value(i, 0));
+    ASSERT_LE(w.Value(i, 1), 0xFF);
+    if (i % 2 == 1) ASSERT_LT(w.Value(i - 1, 1), w.Value(i, 1));
+  }
 }
 
 // ---- The machine's locale sources against the C library's own compile of them ----
@@ -670,6 +698,178 @@ TEST_F(CollateCompilerTest, MultibyteCompileAgreesWithTheCLibrary) {
   agreement.Print("ja_JP.EUC-JP (Multibyte)", seconds);
   EXPECT_GE(agreement.Share(), 99.5);
   QX_CloseLocale(&ours);
+}
+
+// Orders of the machine's sources that the C library gives and an earlier compile did not:
+// words of one script merged with their neighbours, keys that ordered otherwise than the
+// compare, expansions against folded accents, hu_HU's accents before its digraphs, fr_CA's
+// backward accents, hr_HR's digraphs after punctuation. The expected orders are the C
+// library's.
+struct SourceOrderCase {
+  const char* source;
+  const char* charmap;
+  Variant variant;
+  const char* a;  // UTF-8
+  const char* b;
+  int sign;
+};
+
+TEST_F(CollateCompilerTest, MachineSourcesOrderTheirOwnTextAsTheCLibrary) {
+  const std::vector<SourceOrderCase> cases = {
+      {"ko_KR", "UTF-8", Variant::kWide, "가", "각", -1},
+      {"ko_KR", "UTF-8", Variant::kWide, "한국어", "한국인", -1},
+      {"zh_TW", "UTF-8", Variant::kWide, "設", "輸", -1},
+      {"zh_TW", "UTF-8", Variant::kWide, "不兼容的选项", "不兼容的選項", -1},
+      {"hu_HU", "CP1250", Variant::kNarrow, "csa", "cs", 1},
+      {"hu_HU", "CP1250", Variant::kNarrow, "ity", "íty", 1},
+      {"de_DE", "CP1252", Variant::kNarrow, "ä", "a0", -1},
+      {"de_DE", "CP1252", Variant::kNarrow, "äe", "æ", -1},
+      {"de_DE", "CP1252", Variant::kNarrow, "ässe", "aße", 1},
+      {"en_US", "CP1252", Variant::kNarrow, "äe", "æ", -1},
+      {"es_ES", "CP1252", Variant::kNarrow, "Äe", "Æ", -1},
+      {"de_DE", "UTF-8", Variant::kWide, "äe", "æ", -1},
+      // fr_CA sorts its accents backward, in Unicode too, where most scripts sort them forward.
+      {"fr_CA", "UTF-8", Variant::kWide, "complètes,", "complétés", -1},
+      {"fr_CA", "CP1252", Variant::kNarrow, "complètes,", "complétés", -1},
+      {"hr_HR", "CP1250", Variant::kNarrow, "nj", ",nj", -1},
+      {"hr_HR", "CP1250", Variant::kNarrow, "nja", "n,ja", 1},
+  };
+  SourceReader reader(SourceReader::DefaultSearchPath());
+  std::map<std::string, std::unique_ptr<Charmap>> charmaps;
+  std::map<std::string, HLOCALE> opened;
+  for (const SourceOrderCase& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + "." + c.charmap + ": " + c.a + " : " + c.b);
+    std::string key = std::string(c.source) + "." + c.charmap;
+    std::unique_ptr<Charmap>& charmap = charmaps[c.charmap];
+    if (charmap == nullptr) {
+      charmap = std::make_unique<Charmap>();
+      Diagnostics diagnostics;
+      ASSERT_TRUE(charmap->Load(c.charmap, diagnostics));
+    }
+    TargetCharset target(*charmap, c.variant);
+    if (opened.count(key) == 0) {
+      Compiled compiled = Compile(reader, c.source, *charmap, c.variant);
+      ASSERT_TRUE(compiled.ok) << Joined(compiled.messages);
+      opened[key] = Open(compiled.plan, target);
+    }
+    HLOCALE h = opened[key];
+    ASSERT_NE(h, nullptr);
+    int order = 0;
+    int keys = 0;
+    if (c.variant == Variant::kWide) {
+      std::u16string a = Utf16(c.a), b = Utf16(c.b);
+      order = Sign(QXW_StrCollate(h, a.c_str(), b.c_str()));
+      char16_t ka[256], kb[256];
+      QXW_StrTransform(h, ka, a.c_str(), 255);
+      QXW_StrTransform(h, kb, b.c_str(), 255);
+      keys = Sign(std::u16string(ka).compare(kb));
+    } else {
+      std::string a, b;
+      for (char32_t ch : Decode(c.a)) a += charmap->BytesOf(ch).value_or("?");
+      for (char32_t ch : Decode(c.b)) b += charmap->BytesOf(ch).value_or("?");
+      order = Sign(QXN_StrCollate(h, a.c_str(), b.c_str()));
+      char ka[256], kb[256];
+      QXN_StrTransform(h, ka, a.c_str(), 255);
+      QXN_StrTransform(h, kb, b.c_str(), 255);
+      keys = Sign(std::strcmp(ka, kb));
+    }
+    EXPECT_EQ(order, c.sign);
+    EXPECT_EQ(keys, c.sign) << "the sort keys order otherwise than the compare";
+  }
+  for (auto& [key, h] : opened) QX_CloseLocale(&h);
+}
+
+// The locale's own script keeps a weight per character the C library tells apart: every
+// Hangul syllable in ko_KR, every ideograph of the template's Han section in zh_TW.
+TEST_F(CollateCompilerTest, WideLocalesKeepTheirOwnScriptWhole) {
+  Charmap utf8;
+  Diagnostics charmap_diagnostics;
+  ASSERT_TRUE(utf8.Load("UTF-8", charmap_diagnostics));
+  SourceReader reader(SourceReader::DefaultSearchPath());
+  const struct {
+    const char* source;
+    uint16_t first;
+    uint16_t last;
+  } kCases[] = {{"ko_KR", 0xAC00, 0xD7A3}, {"zh_TW", 0x4E00, 0x9FA5}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.source);
+    Compiled compiled = Compile(reader, c.source, utf8, Variant::kWide);
+    ASSERT_TRUE(compiled.ok) << Joined(compiled.messages);
+    const std::map<uint16_t, uint16_t>& weights = compiled.plan.levels[0].weights;
+    for (uint32_t code = c.first; code < c.last; ++code) {
+      ASSERT_LT(weights.at(static_cast<uint16_t>(code)), weights.at(static_cast<uint16_t>(code + 1))) << code;
+    }
+    // What gave way is named with its count.
+    std::string all = Joined(compiled.messages);
+    EXPECT_NE(all.find("neighbouring weights are merged: "), std::string::npos) << all;
+    EXPECT_EQ(all.find("of its own scripts"), std::string::npos) << all;
+  }
+}
+
+// Real text: the C library's own messages in the locale's language (libc.mo, which the C
+// library's locales package brings), their lines and words and one-character edits of them.
+// bench/glibc_agreement measures every shipped locale on all the text the machine has.
+TEST_F(CollateCompilerTest, AgreesWithTheCLibraryOnRealText) {
+  if (std::system("command -v localedef >/dev/null 2>&1") != 0) GTEST_SKIP() << "no localedef";
+  struct Row {
+    const char* source;
+    const char* charmap;
+    Variant variant;
+    const char* language;  // of the message catalogs
+    bool classes;          // false: the locale's script needs more class pages than a table holds
+  };
+  const Row rows[] = {
+      {"de_DE", "CP1252", Variant::kNarrow, "de", true},
+      {"hu_HU", "CP1250", Variant::kNarrow, "hu", true},
+      {"ko_KR", "UTF-8", Variant::kWide, "ko", true},
+      // Han takes 82 pages of the 62 a class table holds.
+      {"zh_TW", "UTF-8", Variant::kWide, "zh_TW", false},
+  };
+  constexpr size_t kRealPairs = 3000;
+  TempDir glibc_dir;
+  SourceReader reader(SourceReader::DefaultSearchPath());
+  size_t measured = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.source) + "." + row.charmap);
+    std::vector<std::u32string> items = agreement::LinesAndWords(agreement::LanguageTexts(row.language, {"libc"}), 7);
+    if (items.empty()) continue;
+    ++measured;
+    std::string name = std::string(row.source) + "." + (row.variant == Variant::kWide ? "utf8" : row.charmap);
+    LocaleOwner theirs = CompileWithTheCLibrary(glibc_dir, row.source, row.charmap, name);
+    ASSERT_NE(theirs, nullptr) << "the C library's localedef failed";
+    Charmap charmap;
+    Diagnostics diagnostics;
+    ASSERT_TRUE(charmap.Load(row.charmap, diagnostics));
+    LocaleSource source;
+    ASSERT_TRUE(reader.Read(row.source, diagnostics, &source));
+    // The whole locale, as the shipped library holds it: its classes are compared too.
+    LocaleBuild build{row.source, row.charmap, "rt_T" + std::to_string(serial_++) + ".TEST", {}, row.variant};
+    LocaleCompiler compiler;
+    writer::LocalePlan plan;
+    ASSERT_TRUE(compiler.Compile(build, diagnostics, &plan)) << Joined(diagnostics.messages());
+    writer::LibraryPlan library;
+    library.locales.push_back(plan);
+    std::string path = dir_.Write(build.base_name + ".qxl", writer::BuildLibrary(library));
+    ASSERT_EQ(QX_SetLocaleLibrary(path.c_str(), 1), QXERR_OK);
+    HLOCALE ours = nullptr;
+    ASSERT_EQ(QX_OpenLocale(&ours, QXC_ALL, build.base_name.c_str()), QXERR_OK);
+    TargetCharset target(charmap, row.variant);
+    LocaleScripts scripts = LocaleScripts::Of(source);
+    agreement::LocaleComparison comparison(row.variant, charmap, ours, theirs.get(), scripts,
+                                           agreement::UndefinedCharacters(*source.Find("LC_COLLATE"), target));
+    agreement::Tally tally = comparison.Run(items, kRealPairs);
+    std::printf("%s: %zu pairs of real text, %.3f%% agree with strcoll_l (%zu where it contradicts strxfrm_l and %zu "
+                "with undefined characters aside), %.3f%% keys as compare, %.3f%% of %zu characters classed alike\n",
+                name.c_str(), tally.pairs, tally.CompareShare(), tally.self_contradicted, tally.undefined,
+                tally.KeyShare(), tally.ClassShare(), tally.characters);
+    for (const std::string& line : tally.shown) std::printf("  %s\n", line.c_str());
+    EXPECT_GE(tally.pairs, kRealPairs / 2);
+    EXPECT_GE(tally.CompareShare(), 99.9);
+    EXPECT_EQ(tally.keys_as_compare, tally.pairs) << "the sort keys order otherwise than the compare";
+    if (row.classes) EXPECT_GE(tally.ClassShare(), 99.9);
+    QX_CloseLocale(&ours);
+  }
+  if (measured == 0) GTEST_SKIP() << "the machine has none of the C library's message catalogs";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "library/writer/ctype_payload.h"
@@ -86,7 +87,14 @@ bool CompileCategory(SourceReader& reader, const std::string& source_path, const
   CategorySource empty;
   empty.name = category;
   TargetCharset target(charmap, variant);
-  return compile(found != nullptr ? *found : empty, target, diagnostics, plan);
+  const CategorySource& category_source = found != nullptr ? *found : empty;
+  // The compilers of tables too small for a whole charmap also take the locale's scripts.
+  if constexpr (std::is_invocable_v<Compile, const CategorySource&, const TargetCharset&, const LocaleScripts&,
+                                    Diagnostics&, Plan*>) {
+    return compile(category_source, target, LocaleScripts::Of(source), diagnostics, plan);
+  } else {
+    return compile(category_source, target, diagnostics, plan);
+  }
 }
 
 // One reader for the machine's sources, so that i18n and the collation template they copy are
@@ -290,8 +298,9 @@ TEST(CtypeCompiler, EmptyCategoryGivesThePosixClasses) {
 }
 
 // Paged targets: a table of the whole of i18n holds more class pages than a library stores;
-// the lowest are kept and the rest named in a warning. Double-byte characters keep their
-// classes and case pairs under their lead x 256 + trail codes.
+// the pages of the locale's own scripts are kept first, then the lowest, and the rest named
+// in a warning. Double-byte characters keep their classes and case pairs under their
+// lead x 256 + trail codes.
 TEST(CtypeCompiler, PagedTargets) {
   struct Row {
     const char* source;
@@ -301,11 +310,18 @@ TEST(CtypeCompiler, PagedTargets) {
     uint16_t hiragana_a;   // U+3042
     uint16_t fullwidth_a;  // U+FF41, whose capital is U+FF21
     uint16_t fullwidth_A;
+    // Characters of the locale's own scripts with a class they must keep; 0 ends the list.
+    std::pair<uint16_t, const char*> own[4];
   };
   const Row rows[] = {
-      {"de_DE", "UTF-8", Variant::kWide, true, 0x3042, 0xFF41, 0xFF21},
-      {"ja_JP", "SHIFT_JIS", Variant::kMulti, false, 0x82A0, 0x8281, 0x8260},
-      {"ja_JP", "EUC-JP", Variant::kMulti, true, 0xA4A2, 0xA3E1, 0xA3C1},
+      {"de_DE", "UTF-8", Variant::kWide, true, 0x3042, 0xFF41, 0xFF21, {{0x1E9E, "upper"}, {0x20AC, "punct"}}},
+      // Hangul syllables run from U+AC00 to U+D7A3, far beyond the lowest 62 pages.
+      {"ko_KR", "UTF-8", Variant::kWide, true, 0x3042, 0xFF41, 0xFF21,
+       {{0xAC00, "alpha"}, {0xD7A3, "alpha"}, {0xAC00, "hangul"}, {0x3131, "alpha"}}},
+      {"ja_JP", "UTF-8", Variant::kWide, true, 0x3042, 0xFF41, 0xFF21,
+       {{0x4E00, "alpha"}, {0x4E00, "jkanji"}, {0x30A2, "jkata"}, {0xFF41, "lower"}}},
+      {"ja_JP", "SHIFT_JIS", Variant::kMulti, false, 0x82A0, 0x8281, 0x8260, {}},
+      {"ja_JP", "EUC-JP", Variant::kMulti, true, 0xA4A2, 0xA3E1, 0xA3C1, {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.source) + "." + row.charmap);
@@ -325,11 +341,17 @@ TEST(CtypeCompiler, PagedTargets) {
     CtypeResult r;
     r.plan = plan;
     EXPECT_TRUE(r.InClass("alpha", row.hiragana_a));
-    // Wide keeps pages 0x00..0x3D of i18n: the full-width forms of page 0xFF lose their classes
-    // but keep their case pairs, which have no page limit.
-    EXPECT_EQ(r.InClass("lower", row.fullwidth_a), row.variant != Variant::kWide);
+    for (const auto& [code, name] : row.own) {
+      if (code != 0) EXPECT_TRUE(r.InClass(name, code)) << name << " " << code;
+    }
+    // A Latin locale keeps its own pages and the lowest others: the full-width forms of page
+    // 0xFF lose their classes but keep their case pairs, which have no page limit.
+    bool latin_wide = row.variant == Variant::kWide && std::string(row.source) == "de_DE";
+    EXPECT_EQ(r.InClass("lower", row.fullwidth_a), !latin_wide);
     EXPECT_FALSE(r.InClass("upper", row.fullwidth_a));
-    if (std::string(row.source) == "ja_JP") EXPECT_TRUE(r.InClass("jhira", row.hiragana_a));
+    if (std::string(row.source) == "ja_JP") {
+      EXPECT_TRUE(r.InClass("jhira", row.hiragana_a));
+    }
     EXPECT_EQ(r.Map("toupper", row.fullwidth_a), row.fullwidth_A);
     EXPECT_EQ(r.Map("tolower", row.fullwidth_A), row.fullwidth_a);
     EXPECT_EQ(r.Map("toupper", 'q'), 'Q');

@@ -159,6 +159,33 @@ TEST(LocaledefCompiler, MissingSourceOrCharmapFails) {
   }
 }
 
+TEST(LocaledefCompiler, NarrowLocalesRefuseCharmapsOfSeveralBytes) {
+  localedef::LocaleCompiler compiler;
+  const struct {
+    const char* charmap;
+    Variant variant;
+    bool compiles;
+  } kCases[] = {
+      {"UTF-8", Variant::kNarrow, false},
+      {"EUC-JP", Variant::kNarrow, false},
+      {"UTF-8", Variant::kWide, true},
+      {"ISO-8859-1", Variant::kNarrow, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.charmap);
+    LocaleBuild build{"de_DE", c.charmap, "de_DE.TEST", {}, c.variant};
+    Diagnostics diagnostics;
+    writer::LocalePlan locale;
+    EXPECT_EQ(compiler.Compile(build, diagnostics, &locale), c.compiles);
+    if (!c.compiles) {
+      ASSERT_FALSE(diagnostics.messages().empty());
+      const std::string& message = diagnostics.messages().back();
+      EXPECT_NE(message.find("error: " + std::string(c.charmap) + ": the charmap"), std::string::npos) << message;
+      EXPECT_NE(message.find("--variant wide or --variant multibyte"), std::string::npos) << message;
+    }
+  }
+}
+
 #ifdef QXW32_BUILT_DATA_REGISTRY
 
 using test_support::ShippedLocales;

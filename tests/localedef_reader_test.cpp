@@ -248,16 +248,23 @@ TEST_F(LocaledefReaderSplice, ConditionalsSeeDefinesOfTheCategoryAcrossCopies) {
   EXPECT_EQ(Words(source, "LC_COLLATE"), (std::vector<std::string>{"w:chosen w:forward", "w:not_backward"}));
 }
 
-TEST_F(LocaledefReaderSplice, TransliterationIsLeftOutWithOneWarning) {
+TEST_F(LocaledefReaderSplice, TransliterationKeepsItsOwnEntriesBeforeWhatItIncludes) {
   Write("tables", "LC_CTYPE\ntranslit_start\nbroken \"string\n<U00C4> \"<U0041>\"\ntranslit_end\nEND LC_CTYPE\n");
+  Write("copied", "LC_CTYPE\nlower <a>\ntranslit_start\n<U00E9> \"e\"\ntranslit_end\nEND LC_CTYPE\n");
   Write("top",
-        "LC_CTYPE\nupper <A>\ntranslit_start\ninclude \"missing_table\";\"\"\n<U00E4> \"ae\"\ntranslit_end\n"
-        "copy \"tables\"\nlower <a>\nEND LC_CTYPE\n");
+        "LC_CTYPE\nupper <A>\ntranslit_start\ninclude \"tables\";\"\"\ninclude \"missing_table\";\"\"\n"
+        "<U00E4> \"ae\"\ntranslit_end\ncopy \"copied\"\nEND LC_CTYPE\n");
   LocaleSource source;
   ASSERT_TRUE(Read("top", &source)) << AllMessages(diagnostics_);
   EXPECT_EQ(Words(source, "LC_CTYPE"), (std::vector<std::string>{"w:upper <A>", "w:lower <a>"}));
+  std::vector<std::string> translit;
+  for (const Statement& statement : source.Find("LC_CTYPE")->translit) translit.push_back(statement.tokens[0].text);
+  // The faulty line of "tables" is left out; the own entry comes first, then the included
+  // table's, then the copied source's.
+  EXPECT_EQ(translit, (std::vector<std::string>{"U00E4", "U00C4", "U00E9"}));
   ASSERT_EQ(diagnostics_.messages().size(), 1u) << AllMessages(diagnostics_);
-  EXPECT_NE(diagnostics_.messages()[0].find("warning: 'translit_start' is not supported"), std::string::npos);
+  EXPECT_NE(diagnostics_.messages()[0].find("warning: cannot find the transliteration table 'missing_table'"),
+            std::string::npos);
 }
 
 TEST_F(LocaledefReaderSplice, LooksInTheDirectoryOfTheCopyingFileFirst) {
@@ -513,7 +520,9 @@ TEST(LocaledefReaderCharmap, MachineCharmaps) {
     SCOPED_TRACE(std::string(test.charmap) + " " + Hex(test.character));
     Charmap& charmap = loaded[test.charmap];
     Diagnostics diagnostics;
-    if (charmap.characters().empty()) ASSERT_TRUE(charmap.Load(test.charmap, diagnostics)) << AllMessages(diagnostics);
+    if (charmap.characters().empty()) {
+      ASSERT_TRUE(charmap.Load(test.charmap, diagnostics)) << AllMessages(diagnostics);
+    }
     EXPECT_EQ(charmap.code_set_name(), test.charmap);
     EXPECT_EQ(charmap.mb_cur_max(), test.mb_cur_max);
     EXPECT_EQ(charmap.BytesOf(test.character), test.bytes);
@@ -586,8 +595,8 @@ TEST(LocaledefReaderCharmap, Errors) {
     std::string text;
     std::string expected;
   } cases[] = {
-      {"no CHARMAP", "<code_set_name> X\n", "BAD: error: the file has no CHARMAP section"},
-      {"no END", "CHARMAP\n<U0041> /x41\n", "error: expected 'END CHARMAP'"},
+      {"no CHARMAP", "<code_set_name> X\n", "/BAD: the file has no CHARMAP section"},
+      {"no END", "CHARMAP\n<U0041> /x41\n", "/BAD: expected 'END CHARMAP'"},
       {"no bytes", "CHARMAP\n<U0041> LATIN\nEND CHARMAP\n", ":2: error: expected the bytes of <U0041>"},
       {"byte too large", "CHARMAP\n<U0041> /d256\nEND CHARMAP\n", ":2: error: expected the bytes of <U0041>"},
       {"no name", "CHARMAP\n/x41 A\nEND CHARMAP\n", ":2: error: expected a character name"},
@@ -597,7 +606,7 @@ TEST(LocaledefReaderCharmap, Errors) {
       {"bad mb_cur_max", "<mb_cur_max> 0\nCHARMAP\nEND CHARMAP\n", ":1: error: expected a number from 1"},
       {"header garbage", "hello\nCHARMAP\nEND CHARMAP\n", ":1: error: expected a header line"},
       {"damaged gzip", std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03garbage", 17),
-       "error: cannot read the file"},
+       "/BAD: cannot read the file"},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
@@ -745,7 +754,9 @@ TEST(LocaledefReaderTargetMachine, LeadBytesFollowTheCodePage) {
       for (const Range& range : test.leads) expected = expected || (b >= range.first && b <= range.last);
       EXPECT_EQ((leads[b / 8] >> (b % 8)) & 1, expected ? 1 : 0) << b;
       // A lead byte is never a character of its own.
-      if (expected) EXPECT_EQ(target.CharacterOf(static_cast<uint16_t>(b)), std::nullopt) << b;
+      if (expected) {
+        EXPECT_EQ(target.CharacterOf(static_cast<uint16_t>(b)), std::nullopt) << b;
+      }
     }
   }
 }

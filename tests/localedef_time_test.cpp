@@ -168,6 +168,10 @@ void CompileSource(SourceReader& reader, const std::string& source, const std::s
   const CategorySource* time = locale.Find("LC_TIME");
   ASSERT_NE(time, nullptr);
   TargetCharset target(charmap, variant);
+  // As the locale compiler does: characters the charmap lacks are transliterated.
+  const CategorySource* ctype = locale.Find("LC_CTYPE");
+  TransliterationTable transliterations = ctype != nullptr ? ReadTransliterations(*ctype, charmap) : TransliterationTable();
+  target.set_transliterations(&transliterations);
   result->ok = CompileTime(*time, target, result->diagnostics, &result->plan);
 }
 
@@ -281,7 +285,9 @@ TEST(TimeCompiler, TextIsFittedToItsSlot) {
   // "%A, %d. %B %Y um %H:%M:%S Uhr" is 29 characters; translated the same, it fits whole.
   EXPECT_EQ(r.plan.date_time_format.Bytes(), "%A, %d. %B %Y um %H:%M:%S Uhr");
   EXPECT_EQ(r.plan.am_string.Bytes(), "AM");
-  EXPECT_EQ(r.Count("LC_TIME: characters ISO-8859-1 lacks are left out (the first: <U20AC> in 'am_pm')"), 1u)
+  EXPECT_EQ(r.Count("LC_TIME: characters ISO-8859-1 lacks and no transliteration replaces are left out (the "
+                    "first: <U20AC> in 'am_pm')"),
+            1u)
       << r.All();
 
   TimeResult cut = CompileInline(dir, std::string(kCompleteNames) + "d_t_fmt \"xy%A, der %d. %B %Y, um %H:%M:%S\"\n");
@@ -523,7 +529,10 @@ TEST_F(TimeAgainstGlibc, NamesAndAmPmReadTheSame) {
     Variant variant;
     const char* name;
   };
+  // ro_RO's Tuesday, marți, has a t-comma that ISO-8859-2 lacks: its transliteration table
+  // writes it as the t-cedilla the charmap holds, as the C library does.
   const Row rows[] = {{"de_DE", "ISO-8859-15", Variant::kNarrow, "de_DE.ISO885915"},
+                      {"ro_RO", "ISO-8859-2", Variant::kNarrow, "ro_RO.ISO88592"},
                       {"en_US", "ISO-8859-1", Variant::kNarrow, "en_US.ISO88591"},
                       {"fr_FR", "UTF-8", Variant::kWide, "fr_FR.UNICODE"},
                       {"ja_JP", "EUC-JP", Variant::kMulti, "ja_JP.EUC"}};

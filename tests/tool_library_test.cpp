@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "library/file_format.h"
+#include "library/writer/collate_payload.h"
 #include "library/writer/library_writer.h"
 #include "library_fixture.h"
 #include "tool_support.h"
@@ -294,6 +296,38 @@ TEST_F(ToolLibrary, UnknownEntryKindIsNamedNotRead) {
   EXPECT_TRUE(HasLine(run.out, R"(\s+notes\s+7\s+)" + std::to_string(kOtherAt)));
   EXPECT_TRUE(
       HasLine(run.out, "entry notes of unknown kind 7 \\(offset " + std::to_string(kOtherAt) + "\\): not read"));
+}
+
+// A Narrow collation whose levels share their weights is named: its keys, whose levels follow
+// one another without a separator, may order strings otherwise than its compare.
+TEST_F(ToolLibrary, NamesNarrowCollationsWhoseLevelsShareTheirWeights) {
+  auto collate = [](std::vector<std::map<uint16_t, uint16_t>> levels) {
+    writer::CollatePlan plan;
+    for (auto& weights : levels) plan.levels.push_back({0, 0, std::move(weights)});
+    CategoryRecordPlan record = Record("xx_XX.TEST", "collate", 0);
+    record.payload = writer::BuildCollatePayload(Variant::kNarrow, plan);
+    return record;
+  };
+  const struct {
+    std::vector<std::map<uint16_t, uint16_t>> levels;
+    bool noted;
+  } kCases[] = {
+      {{{{'a', 1}, {'b', 2}}, {{'a', 3}, {'b', 4}}}, true},
+      {{{{'a', 3}, {'b', 4}}, {{'a', 1}, {'b', 2}}}, false},
+      {{{{'a', 1}, {'b', 2}}}, false},  // one level: nothing to lie apart
+  };
+  for (const auto& c : kCases) {
+    LibraryPlan plan;
+    writer::LocalePlan locale = Locale("xx_XX.TEST");
+    locale.categories[kCollate] = {collate(c.levels)};
+    plan.locales.push_back(locale);
+    const ToolRun run = List("layout.qxl", writer::BuildLibrary(plan));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(HasLine(run.out, R"(\s+collate record 1: its levels share their weights, so its sort keys may order )"
+                               R"(strings otherwise than its compare)"),
+              c.noted)
+        << run.out;
+  }
 }
 
 TEST_F(ToolLibrary, MalformedFilesStopWithAnError) {

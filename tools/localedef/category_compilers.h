@@ -10,15 +10,17 @@
 #include "library/writer/messages_payload.h"
 #include "library/writer/time_payload.h"
 #include "tools/localedef/diagnostics.h"
+#include "tools/localedef/locale_scripts.h"
 #include "tools/localedef/source_model.h"
 #include "tools/localedef/target_charset.h"
 
 namespace qxw32::localedef {
 
-bool CompileCtype(const CategorySource& source, const TargetCharset& target, Diagnostics& diagnostics,
-                  writer::CtypePlan* out);
-bool CompileCollate(const CategorySource& source, const TargetCharset& target, Diagnostics& diagnostics,
-                    writer::CollatePlan* out);
+// The scripts say which characters a table too small for the whole charmap keeps first.
+bool CompileCtype(const CategorySource& source, const TargetCharset& target, const LocaleScripts& scripts,
+                  Diagnostics& diagnostics, writer::CtypePlan* out);
+bool CompileCollate(const CategorySource& source, const TargetCharset& target, const LocaleScripts& scripts,
+                    Diagnostics& diagnostics, writer::CollatePlan* out);
 bool CompileTime(const CategorySource& source, const TargetCharset& target, Diagnostics& diagnostics,
                  writer::TimePlan* out);
 bool CompileNumeric(const CategorySource& source, const TargetCharset& target, Diagnostics& diagnostics,

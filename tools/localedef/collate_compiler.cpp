@@ -37,6 +37,7 @@ void PlaceUndefined(const TargetCharset& target, CollateRules& rules) {
     }
     CollateEntry& entry = rules.entries[id];
     entry.kept = true;
+    entry.undefined = true;
     entry.codes = {code};
     if (anchor >= 0) {
       entry.weights = rules.entries[rules.undefined].weights;
@@ -88,11 +89,13 @@ std::vector<CollateWeighed> RankWeights(const CollateRules& rules, Diagnostics& 
 }
 
 // The library has one direction per level where the source has one per section: each level
-// takes the direction of the sections that weigh most of the target's characters there. The
+// takes the direction of the sections that weigh most of the characters of the locale's own
+// scripts there (of all the target's characters where none of those weighs), so that a Wide
+// fr_CA keeps its backward accents although most of Unicode sorts its accents forward. The
 // others are named in a warning only when their characters differ at that level (iso14651's
 // backward SPECIAL section weighs its digits alike there, so nothing is lost).
 std::vector<uint8_t> LevelFlags(const CollateRules& rules, const std::vector<CollateWeighed>& weighed,
-                                Diagnostics& diagnostics) {
+                                const LocaleScripts& scripts, Diagnostics& diagnostics) {
   std::vector<uint8_t> flags(rules.levels, 0);
   constexpr uint8_t kDirections = kCollateBackward | kCollatePosition;
   for (size_t level = 0; level < rules.levels; ++level) {
@@ -106,19 +109,31 @@ std::vector<uint8_t> LevelFlags(const CollateRules& rules, const std::vector<Col
     size_t weighing = 0;
     size_t backward = 0;
     size_t position = 0;
-    for (const CollateWeighed& item : weighed) {
-      int direction = direction_of(item);
-      if (direction < 0) continue;
-      ++weighing;
-      backward += (direction & kCollateBackward) != 0;
-      position += (direction & kCollatePosition) != 0;
+    for (bool own_only : {true, false}) {
+      for (const CollateWeighed& item : weighed) {
+        int direction = direction_of(item);
+        if (direction < 0 || (own_only && !scripts.Own(item.entry->first_character()))) continue;
+        ++weighing;
+        backward += (direction & kCollateBackward) != 0;
+        position += (direction & kCollatePosition) != 0;
+      }
+      if (weighing != 0) break;
     }
     if (2 * backward > weighing) flags[level] |= kCollateBackward;
-    if (2 * position > weighing) flags[level] |= kCollatePosition;
+    // The source's position counts, before each weight, the elements the level ignores. Where
+    // every character weighs at the level that count is always the same and the level orders
+    // as a forward one, while the library's positions, which count characters, would still
+    // tell apart what the source does not. The level is a position level only where some
+    // character is ignorable at it.
+    bool some_ignorable = std::any_of(weighed.begin(), weighed.end(),
+                                      [level](const CollateWeighed& item) { return item.ranks[level].empty(); });
+    bool by_position = 2 * position > weighing;
+    if (by_position && some_ignorable) flags[level] |= kCollatePosition;
+    const int majority = flags[level] | (by_position ? kCollatePosition : 0);
     std::set<int32_t> others;
     for (const CollateWeighed& item : weighed) {
       int direction = direction_of(item);
-      if (direction >= 0 && direction != flags[level])
+      if (direction >= 0 && direction != majority)
         others.insert(item.ranks[level].begin(), item.ranks[level].end());
       if (others.size() > 1) break;
     }
@@ -139,10 +154,9 @@ std::vector<std::vector<uint16_t>> ToWeights(const std::vector<std::vector<int32
   return weights;
 }
 
-void BuildTables(const TargetCharset& target, const CollateRules& rules, const std::vector<CollateWeighed>& weighed,
-               Diagnostics& diagnostics, CollatePlan* out) {
+void BuildTables(const TargetCharset& target, const CollateRules& rules, const std::vector<uint8_t>& flags,
+                 const std::vector<CollateWeighed>& weighed, Diagnostics& diagnostics, CollatePlan* out) {
   out->levels.resize(rules.levels);
-  std::vector<uint8_t> flags = LevelFlags(rules, weighed, diagnostics);
   for (size_t level = 0; level < rules.levels; ++level) out->levels[level].flags = flags[level];
 
   std::vector<ContractionPlan> contractions;
@@ -192,8 +206,8 @@ void BuildTables(const TargetCharset& target, const CollateRules& rules, const s
 
 }  // namespace
 
-bool CompileCollate(const CategorySource& source, const TargetCharset& target, Diagnostics& diagnostics,
-                    writer::CollatePlan* out) {
+bool CompileCollate(const CategorySource& source, const TargetCharset& target, const LocaleScripts& scripts,
+                    Diagnostics& diagnostics, writer::CollatePlan* out) {
   *out = CollatePlan();
   CollateRules rules;
   if (!ReadCollateRules(source, target, diagnostics, &rules)) return false;
@@ -201,9 +215,10 @@ bool CompileCollate(const CategorySource& source, const TargetCharset& target, D
   if (rules.codepoint_order || rules.levels == 0) return true;
   PlaceUndefined(target, rules);
   std::vector<CollateWeighed> weighed = RankWeights(rules, diagnostics);
+  std::vector<uint8_t> flags = LevelFlags(rules, weighed, scripts, diagnostics);
   int32_t highest = FoldLowerLevelSequences(rules.levels, static_cast<int32_t>(rules.order.size()) + 1, weighed);
-  RenumberWeights(target.variant(), rules.levels, highest, weighed, diagnostics, rules.at);
-  BuildTables(target, rules, weighed, diagnostics, out);
+  RenumberWeights(target.variant(), flags, highest, weighed, scripts, diagnostics, rules.at);
+  BuildTables(target, rules, flags, weighed, diagnostics, out);
   return true;
 }
 

@@ -38,8 +38,15 @@ struct CollateEntry {
   std::u32string sequence;      // kElement: its characters
   std::string name;             // symbols and elements
   int32_t section = -1;         // the section of the line that placed it
+  bool undefined = false;       // placed by UNDEFINED, or after everything for want of it
   // Per level the entries whose places weigh it (empty: IGNORE); kept entries and UNDEFINED.
   std::vector<std::vector<int32_t>> weights;
+
+  // The character, or an element's first: what says which script the entry belongs to.
+  char32_t first_character() const {
+    if (kind == Kind::kElement) return sequence.empty() ? 0 : sequence[0];
+    return character;
+  }
 };
 
 struct CollateRules {

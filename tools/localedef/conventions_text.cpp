@@ -60,23 +60,28 @@ std::u32string CategoryText::Held(const std::u32string& text, size_t narrow_byte
   size_t capacity = Capacity(narrow_bytes), used = 0;
   *cut = false;
   for (char32_t c : text) {
-    std::optional<uint16_t> code = target_.CodeOf(c);
-    if (!code) {
-      if (!reported_dropped_) {
-        reported_dropped_ = true;
-        diagnostics_.Warning(at.at, category_ + ": characters " + target_.charmap().code_set_name() +
-                                        " lacks are left out (the first: " + SymbolName(c) + " in '" +
-                                        Keyword(at) + "')");
+    std::u32string replacement(1, c);
+    if (!target_.CodeOf(c)) {
+      std::optional<std::u32string> transliterated = target_.Transliterate(c);
+      if (!transliterated) {
+        if (!reported_dropped_) {
+          reported_dropped_ = true;
+          diagnostics_.Warning(at.at, category_ + ": characters " + target_.charmap().code_set_name() +
+                                          " lacks and no transliteration replaces are left out (the first: " +
+                                          SymbolName(c) + " in '" + Keyword(at) + "')");
+        }
+        continue;
       }
-      continue;
+      replacement = *transliterated;
     }
-    size_t width = Width(*code);
+    size_t width = 0;
+    for (char32_t r : replacement) width += Width(*target_.CodeOf(r));
     if (used + width > capacity) {
       *cut = true;
       break;
     }
     used += width;
-    held += c;
+    held += replacement;
   }
   return held;
 }

@@ -37,8 +37,8 @@ bool IsStandardClass(const std::string& name) {
 
 class CtypeBuilder {
  public:
-  CtypeBuilder(const TargetCharset& target, Diagnostics& diagnostics)
-      : index_(target), diagnostics_(diagnostics), translation_order_{"toupper", "tolower"} {
+  CtypeBuilder(const TargetCharset& target, const LocaleScripts& scripts, Diagnostics& diagnostics)
+      : index_(target), scripts_(scripts), diagnostics_(diagnostics), translation_order_{"toupper", "tolower"} {
     for (const char* name : kLeadingClasses) classes_[name] = CodeSet();
     classes_[kGraph] = CodeSet();
     translations_["toupper"];
@@ -58,8 +58,10 @@ class CtypeBuilder {
   std::optional<std::string> NameOperand(const Statement& statement, const std::string& keyword);
   void ApplyPosixInclusions();
   std::vector<std::string> ClassOrder() const;
+  void KeepClassPages(const SourcePosition& at, writer::CtypePlan* out);
 
   TargetIndex index_;
+  const LocaleScripts& scripts_;
   Diagnostics& diagnostics_;
   std::map<std::string, CodeSet> classes_;
   std::vector<std::string> named_classes_;
@@ -249,6 +251,46 @@ std::string CodeText(uint16_t code) {
   return text;
 }
 
+// A class table holds 62 pages: the pages of the locale's own text are kept first (ASCII and
+// its punctuation, then the letters of its language, then what it writes less often), then
+// the lowest others; the rest are named in a warning.
+void CtypeBuilder::KeepClassPages(const SourcePosition& at, writer::CtypePlan* out) {
+  std::map<uint16_t, ScriptRank> pages;  // the page's most important character
+  const TargetCharset& target = index_.target();
+  for (const auto& [code, value] : out->class_values) {
+    auto [it, added] = pages.emplace(static_cast<uint16_t>(code >> 8), ScriptRank::kForeign);
+    std::optional<char32_t> c = target.CharacterOf(code);
+    if (c) it->second = std::min(it->second, scripts_.Rank(*c));
+  }
+  if (pages.size() <= kMaxClassPages) return;
+  // Double-byte code pages keep their national standard's characters in lead bytes from 0xA1
+  // on (KS X 1001, GB 2312, Big5) and their later extensions below it (UHC, GBK), which hold
+  // the rarer syllables and ideographs.
+  const bool multibyte = target.variant() == Variant::kMulti;
+  auto extension = [multibyte](uint16_t page) { return multibyte && page >= 0x80 && page < 0xA1; };
+  std::vector<std::pair<uint16_t, ScriptRank>> ranked(pages.begin(), pages.end());
+  std::stable_sort(ranked.begin(), ranked.end(), [&](const auto& a, const auto& b) {
+    if (a.second != b.second) return a.second < b.second;
+    return extension(a.first) < extension(b.first);
+  });
+  std::set<uint16_t> dropped;
+  for (size_t i = kMaxClassPages; i < ranked.size(); ++i) dropped.insert(ranked[i].first);
+  size_t characters = 0;
+  for (auto it = out->class_values.begin(); it != out->class_values.end();) {
+    if (dropped.count(static_cast<uint16_t>(it->first >> 8)) != 0) {
+      it = out->class_values.erase(it);
+      ++characters;
+    } else {
+      ++it;
+    }
+  }
+  diagnostics_.Warning(at, "LC_CTYPE: the classes of " + std::to_string(characters) + " characters in " +
+                               std::to_string(dropped.size()) + " pages (the first: " +
+                               CodeText(static_cast<uint16_t>(*dropped.begin() << 8)) +
+                               ") are left out: a class table holds at most 62 pages, and those of the "
+                               "locale's own scripts are kept first");
+}
+
 void CtypeBuilder::Finish(const SourcePosition& at, writer::CtypePlan* out) {
   ApplyPosixInclusions();
   out->class_names = ClassOrder();
@@ -256,19 +298,7 @@ void CtypeBuilder::Finish(const SourcePosition& at, writer::CtypePlan* out) {
     uint32_t bit = OwnBit(static_cast<int>(position));
     classes_[out->class_names[position]].ForEach([&](uint16_t code) { out->class_values[code] |= bit; });
   }
-  if (index_.target().variant() != Variant::kNarrow) {
-    std::set<uint16_t> pages;
-    for (const auto& [code, value] : out->class_values) pages.insert(static_cast<uint16_t>(code >> 8));
-    if (pages.size() > kMaxClassPages) {
-      uint16_t first_dropped = *std::next(pages.begin(), kMaxClassPages);
-      auto cut = out->class_values.lower_bound(static_cast<uint16_t>(first_dropped << 8));
-      size_t dropped = static_cast<size_t>(std::distance(cut, out->class_values.end()));
-      out->class_values.erase(cut, out->class_values.end());
-      diagnostics_.Warning(at, "LC_CTYPE: the classes of " + std::to_string(dropped) + " characters from code " +
-                                   CodeText(static_cast<uint16_t>(first_dropped << 8)) +
-                                   " on are left out: a class table holds at most 62 pages");
-    }
-  }
+  if (index_.target().variant() != Variant::kNarrow) KeepClassPages(at, out);
   for (const std::string& name : translation_order_) {
     writer::TranslationPlan translation;
     translation.name = name;
@@ -281,10 +311,10 @@ void CtypeBuilder::Finish(const SourcePosition& at, writer::CtypePlan* out) {
 
 }  // namespace
 
-bool CompileCtype(const CategorySource& source, const TargetCharset& target, Diagnostics& diagnostics,
-                  writer::CtypePlan* out) {
+bool CompileCtype(const CategorySource& source, const TargetCharset& target, const LocaleScripts& scripts,
+                  Diagnostics& diagnostics, writer::CtypePlan* out) {
   *out = writer::CtypePlan{};
-  CtypeBuilder builder(target, diagnostics);
+  CtypeBuilder builder(target, scripts, diagnostics);
   bool ok = true;
   for (const Statement& statement : source.statements) ok = builder.Add(statement) && ok;
   if (source.statements.empty()) builder.AddAsciiDefaults();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "library/writer/soundex_payload.h"
+#include "qxw32/locale.h"
 #include "tools/localedef/category_compilers.h"
 #include "tools/localedef/soundex_codes.h"
 #include "tools/localedef/source_values.h"
@@ -44,7 +45,16 @@ std::string Title(const LocaleSource& source, const Charmap& charmap, Diagnostic
     if (texts.empty()) return {};
     std::string ascii;
     for (char32_t c : texts[0]) ascii += c < 0x80 ? static_cast<char>(c) : '?';
-    return ascii;
+    // A locale's description holds 31 characters: a longer title loses its last words, and says so.
+    constexpr size_t kDescriptionChars = sizeof(QXLocaleInfo::description) - 1;
+    if (ascii.size() <= kDescriptionChars) return ascii;
+    size_t cut = ascii.rfind(' ', kDescriptionChars);
+    if (cut == std::string::npos || cut == 0) cut = kDescriptionChars;
+    std::string held = ascii.substr(0, cut);
+    diagnostics.Warning(statement.at, "the title \"" + ascii + "\" is longer than the " +
+                                          std::to_string(kDescriptionChars) + " characters of a description, cut to \"" +
+                                          held + "\"");
+    return held;
   }
   return {};
 }
@@ -76,9 +86,22 @@ bool LocaleCompiler::Compile(const LocaleBuild& build, Diagnostics& diagnostics,
   if (diagnostics.error_count() != errors_before) return false;
   const Charmap* charmap = LoadCharmap(build.charmap, diagnostics);
   if (charmap == nullptr) return false;
+  // A Narrow locale's text is one byte per character: the characters of more bytes would all
+  // be left out, leaving a locale of the charmap's ASCII part under the charmap's name.
+  if (build.variant == Variant::kNarrow && charmap->mb_cur_max() > 1) {
+    diagnostics.Error({build.charmap, 0}, "the charmap " + charmap->code_set_name() + " has characters of up to " +
+                                              std::to_string(charmap->mb_cur_max()) +
+                                              " bytes, which a Narrow locale cannot hold: compile it with "
+                                              "--variant wide or --variant multibyte");
+    return false;
+  }
   LocaleSource source;
   if (!reader_.Read(build.source, diagnostics, &source)) return false;
   TargetCharset target(*charmap, build.variant);
+  const CategorySource* ctype_source = source.Find("LC_CTYPE");
+  TransliterationTable transliterations =
+      ctype_source != nullptr ? ReadTransliterations(*ctype_source, *charmap) : TransliterationTable();
+  target.set_transliterations(&transliterations);
 
   auto category = [&](const char* name) {
     const CategorySource* found = source.Find(name);
@@ -90,8 +113,9 @@ bool LocaleCompiler::Compile(const LocaleBuild& build, Diagnostics& diagnostics,
   writer::MonetaryPlan monetary;
   writer::NumericPlan numeric;
   writer::MessagesPlan messages;
-  bool compiled = CompileCollate(category("LC_COLLATE"), target, diagnostics, &collate);
-  compiled = CompileCtype(category("LC_CTYPE"), target, diagnostics, &ctype) && compiled;
+  LocaleScripts scripts = LocaleScripts::Of(source);
+  bool compiled = CompileCollate(category("LC_COLLATE"), target, scripts, diagnostics, &collate);
+  compiled = CompileCtype(category("LC_CTYPE"), target, scripts, diagnostics, &ctype) && compiled;
   compiled = CompileTime(category("LC_TIME"), target, diagnostics, &time) && compiled;
   compiled = CompileMonetary(category("LC_MONETARY"), target, diagnostics, &monetary) && compiled;
   compiled = CompileNumeric(category("LC_NUMERIC"), target, diagnostics, &numeric) && compiled;

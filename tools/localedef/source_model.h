@@ -1,6 +1,6 @@
 // A locale source as the compiler sees it once it is read: per category, the statements in
-// source order, with `copy` and `include` already replaced by the statements they name and
-// transliteration blocks left out. The category compilers give the statements their meaning.
+// source order, with `copy` and `include` already replaced by the statements they name, and
+// the lines of its transliteration blocks apart. The category compilers give the statements their meaning.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +49,9 @@ struct CategorySource {
   std::string name;  // "LC_CTYPE", "LC_COLLATE", ...
   SourcePosition at;
   std::vector<Statement> statements;
+  // LC_CTYPE: the transliteration table, the source's own entries before those of the tables
+  // it includes and the sources it copies.
+  std::vector<Statement> translit;
 };
 
 struct LocaleSource {

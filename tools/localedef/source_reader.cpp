@@ -21,8 +21,8 @@ constexpr std::uintmax_t kMaxSourceBytes = 64u << 20;
 struct RawCategory {
   std::string name;
   SourcePosition at;
-  std::vector<Statement> statements;  // translit blocks already left out
-  std::optional<SourcePosition> translit_at;
+  std::vector<Statement> statements;
+  std::vector<Statement> translit;  // the lines of its translit_start ... translit_end blocks
 };
 
 struct ParsedSource {
@@ -46,8 +46,8 @@ const std::string* KeywordOf(const Statement& statement) {
 
 bool IsCategoryName(const std::string& word) { return word.size() > 3 && word.compare(0, 3, "LC_") == 0; }
 
-// Groups a file's lines into categories. Lines of a transliteration table are dropped with
-// any fault they have, since the table is never compiled.
+// Groups a file's lines into categories. A faulty line of a transliteration table is left
+// out: the table only offers replacements for characters a charmap lacks.
 void Structure(std::vector<SourceLine> lines, ParsedSource* file) {
   auto error = [file](const SourcePosition& at, std::string message) {
     file->errors.emplace_back(at, std::move(message));
@@ -62,7 +62,10 @@ void Structure(std::vector<SourceLine> lines, ParsedSource* file) {
         translit.reset();
         continue;
       }
-      if (keyword == nullptr || *keyword != "END") continue;
+      if (keyword == nullptr || *keyword != "END") {
+        if (line.error.empty()) open->translit.push_back(std::move(statement));
+        continue;
+      }
       error(*translit, "'translit_start' has no 'translit_end'");
       translit.reset();
     }
@@ -94,7 +97,7 @@ void Structure(std::vector<SourceLine> lines, ParsedSource* file) {
         error(statement.at, "'" + *keyword + "' is defined twice");
         continue;
       }
-      file->categories.push_back(RawCategory{*keyword, statement.at, {}, std::nullopt});
+      file->categories.push_back(RawCategory{*keyword, statement.at, {}, {}});
       open = &file->categories.back();
       continue;
     }
@@ -105,7 +108,6 @@ void Structure(std::vector<SourceLine> lines, ParsedSource* file) {
     }
     if (keyword != nullptr && *keyword == "translit_start") {
       translit = statement.at;
-      if (!open->translit_at) open->translit_at = statement.at;
       continue;
     }
     if (keyword != nullptr && *keyword == "translit_end") {
@@ -135,15 +137,17 @@ class Splicer {
  public:
   // The source a name stands for, looked up from the directory of the naming file; null, with
   // the reason reported at the position, when there is none.
+  // optional: a missing source is a warning, not an error.
   using Loader = std::function<const ParsedSource*(const std::string& name, const std::string& from_dir,
-                                                   const SourcePosition& at)>;
+                                                   const SourcePosition& at, bool optional)>;
 
   Splicer(Loader load, Diagnostics& diagnostics) : load_(std::move(load)), diagnostics_(diagnostics) {}
 
-  void Splice(const ParsedSource& file, const RawCategory& category, std::vector<Statement>* out) {
+  void Splice(const ParsedSource& file, const RawCategory& category, std::vector<Statement>* out,
+              std::vector<Statement>* translit) {
     defines_.clear();
     stack_.clear();
-    Expand(file, category, out);
+    Expand(file, category, out, translit);
   }
 
  private:
@@ -154,11 +158,20 @@ class Splicer {
     bool seen_else;
   };
 
-  void Expand(const ParsedSource& file, const RawCategory& category, std::vector<Statement>* out) {
+  // A transliteration table lists its own entries before those of the tables it includes and
+  // of the sources it copies, so that the first entry found for a character is the closest:
+  // ro_RO's t-comma becomes t-cedilla although the table it includes makes it a plain t.
+  void Expand(const ParsedSource& file, const RawCategory& category, std::vector<Statement>* out,
+              std::vector<Statement>* translit) {
     stack_.push_back(file.path);
-    if (category.translit_at) {
-      diagnostics_.Warning(*category.translit_at,
-                           "'translit_start' is not supported, transliteration tables are left out");
+    std::vector<Statement> later;
+    for (const Statement& statement : category.translit) {
+      const std::string* keyword = KeywordOf(statement);
+      if (keyword != nullptr && *keyword == "include") {
+        Copy(file, category, statement, *keyword, nullptr, &later);
+      } else {
+        translit->push_back(statement);
+      }
     }
     std::vector<Conditional> conditionals;
     bool active = true;
@@ -199,12 +212,13 @@ class Splicer {
       } else if (*keyword == "undef") {
         defines_.erase(NameOperand(statement));
       } else if (*keyword == "copy" || *keyword == "include") {
-        Copy(file, category, statement, *keyword, out);
+        Copy(file, category, statement, *keyword, out, &later);
       } else {
         out->push_back(statement);
       }
     }
     if (!conditionals.empty()) diagnostics_.Error(conditionals.back().at, "'ifdef' has no 'endif'");
+    translit->insert(translit->end(), later.begin(), later.end());
     stack_.pop_back();
   }
 
@@ -216,14 +230,17 @@ class Splicer {
     return statement.tokens[1].text;
   }
 
+  // out null: an include of a transliteration table, which only brings that table; one that
+  // cannot be found is named in a warning and left out, as the table is only a fallback.
   void Copy(const ParsedSource& file, const RawCategory& category, const Statement& statement,
-            const std::string& keyword, std::vector<Statement>* out) {
+            const std::string& keyword, std::vector<Statement>* out, std::vector<Statement>* translit) {
     std::string name = OperandName(statement);
     if (name.empty()) {
+      if (out == nullptr) return;
       diagnostics_.Error(statement.at, "expected the name of a source as a string after '" + keyword + "'");
       return;
     }
-    const ParsedSource* source = load_(name, file.dir, statement.at);
+    const ParsedSource* source = load_(name, file.dir, statement.at, out == nullptr);
     if (source == nullptr) return;
     for (const std::string& path : stack_) {
       if (path != source->path) continue;
@@ -242,7 +259,8 @@ class Splicer {
       diagnostics_.Error(statement.at, "'" + name + "' has no " + category.name + " to " + keyword);
       return;
     }
-    Expand(*source, *copied, out);
+    std::vector<Statement> ignored;
+    Expand(*source, *copied, out != nullptr ? out : &ignored, translit);
   }
 
   Loader load_;
@@ -322,15 +340,20 @@ bool SourceReader::Read(const std::string& path_or_name, Diagnostics& diagnostic
   std::string path = Resolve(path_or_name, {});
   if (path.empty() && IsFile(path_or_name)) path = Canonical(path_or_name);
   if (path.empty()) {
-    diagnostics.Error({path_or_name, 0}, "cannot find the locale source '" + path_or_name + "'");
+    diagnostics.Error({}, "cannot find the locale source '" + path_or_name + "'");
     return false;
   }
   const ParsedFile* top = use(path);
   Splicer splicer(
-      [&](const std::string& name, const std::string& from_dir, const SourcePosition& at) -> const ParsedSource* {
+      [&](const std::string& name, const std::string& from_dir, const SourcePosition& at,
+          bool optional) -> const ParsedSource* {
         std::string resolved = Resolve(name, from_dir);
         if (resolved.empty()) {
-          diagnostics.Error(at, "cannot find the source '" + name + "'");
+          if (optional) {
+            diagnostics.Warning(at, "cannot find the transliteration table '" + name + "', left out");
+          } else {
+            diagnostics.Error(at, "cannot find the source '" + name + "'");
+          }
           return nullptr;
         }
         return use(resolved);
@@ -343,7 +366,7 @@ bool SourceReader::Read(const std::string& path_or_name, Diagnostics& diagnostic
     CategorySource& category = source.categories[raw.name];
     category.name = raw.name;
     category.at = raw.at;
-    splicer.Splice(*top, raw, &category.statements);
+    splicer.Splice(*top, raw, &category.statements, &category.translit);
   }
   *out = std::move(source);
   return diagnostics.error_count() == errors_before;

@@ -101,21 +101,37 @@ std::optional<char32_t> TargetCharset::CharacterOf(uint16_t code) const {
   return it->second;
 }
 
+std::optional<std::u32string> TargetCharset::Transliterate(char32_t character) const {
+  if (transliterations_ == nullptr) return std::nullopt;
+  auto it = transliterations_->find(character);
+  if (it == transliterations_->end()) return std::nullopt;
+  for (const std::u32string& replacement : it->second) {
+    bool held = true;
+    for (char32_t c : replacement) held = held && CodeOf(c).has_value();
+    if (held) return replacement;
+  }
+  return std::nullopt;
+}
+
 writer::SlotText TargetCharset::Encode(const std::u32string& text, size_t* dropped) const {
   size_t missing = 0;
   std::string bytes;
   std::u16string units;
-  for (char32_t c : text) {
-    std::optional<uint16_t> code = CodeOf(c);
-    if (!code) {
-      ++missing;
-      continue;
-    }
+  auto put = [&](uint16_t code) {
     if (variant_ == Variant::kWide) {
-      units.push_back(static_cast<char16_t>(*code));
+      units.push_back(static_cast<char16_t>(code));
     } else {
-      if (*code > 0xFF) bytes.push_back(static_cast<char>(*code >> 8));
-      bytes.push_back(static_cast<char>(*code & 0xFF));
+      if (code > 0xFF) bytes.push_back(static_cast<char>(code >> 8));
+      bytes.push_back(static_cast<char>(code & 0xFF));
+    }
+  };
+  for (char32_t c : text) {
+    if (std::optional<uint16_t> code = CodeOf(c)) {
+      put(*code);
+    } else if (std::optional<std::u32string> replacement = Transliterate(c)) {
+      for (char32_t r : *replacement) put(*CodeOf(r));
+    } else {
+      ++missing;
     }
   }
   if (dropped != nullptr) *dropped = missing;

@@ -19,6 +19,7 @@
 #include "library/writer/slot_text.h"
 #include "locale/variant.h"
 #include "tools/localedef/charmap.h"
+#include "tools/localedef/transliteration.h"
 
 namespace qxw32::localedef {
 
@@ -36,8 +37,16 @@ class TargetCharset {
   // Every character the target holds, by code.
   const std::map<uint16_t, char32_t>& characters() const { return characters_; }
 
+  // Replacements for characters the target lacks: the source's transliteration table, which
+  // must outlive the target.
+  void set_transliterations(const TransliterationTable* table) { transliterations_ = table; }
+  // The first replacement of a character the target lacks whose characters it holds all;
+  // none when the table offers none that fits.
+  std::optional<std::u32string> Transliterate(char32_t character) const;
+
   // Text in the target's encoding for a payload slot: bytes for Narrow and Multibyte, 16-bit
-  // units for Wide. Characters the target cannot hold are left out and counted in *dropped.
+  // units for Wide. A character the target cannot hold is transliterated, or else left out and
+  // counted in *dropped.
   writer::SlotText Encode(const std::u32string& text, size_t* dropped = nullptr) const;
 
   // The description's character maps: the defined-character bitmap (32 bytes Narrow, 8192
@@ -52,6 +61,7 @@ class TargetCharset {
   std::array<bool, 256> lead_bytes_ = {};
   std::map<char32_t, uint16_t> codes_;
   std::map<uint16_t, char32_t> characters_;
+  const TransliterationTable* transliterations_ = nullptr;
 };
 
 }  // namespace qxw32::localedef

@@ -4,6 +4,7 @@
 // as far as it is sound and then names the first fault.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,8 @@
 #include "library/file_format.h"
 #include "library/library_file.h"
 #include "library/sfile.h"
+#include "library/writer/collate_payload.h"
+#include "locale/variant.h"
 #include "io.h"
 #include "options.h"
 #include "report.h"
@@ -68,6 +72,56 @@ std::string VariantText(uint8_t variant) {
     case QX_VARIANT_MULTIBYTE: return "3 (Multibyte)";
     default: return std::to_string(variant);
   }
+}
+
+// Whether the levels of a Narrow collate payload lie apart, every weight of a level above every
+// weight of the levels after it (and above the marker 2 of a last position level): then a sort
+// key, whose levels follow one another without a separator, orders as the compare. None when
+// the payload has fewer than two levels or cannot be read as a collate payload.
+std::optional<bool> NarrowLevelsApart(const std::vector<uint8_t>& payload) {
+  namespace w = qxw32::writer;
+  constexpr size_t kTableBytes = 512;
+  constexpr uint16_t kPositionMarker = 2;
+  if (payload.size() < w::kCollateTablesAt) return std::nullopt;
+  auto u16 = [&](size_t at) { return static_cast<uint16_t>(payload[at] | payload[at + 1] << 8); };
+  const size_t levels = u16(w::kCollateLevelCountAt);
+  const size_t max_expansion = payload[w::kCollateMaxExpansionAt];
+  const size_t max_contraction = payload[w::kCollateMaxContractionAt];
+  const size_t record_size = u16(w::kCollateRecordSizeAt);
+  const uint32_t contraction_size = static_cast<uint32_t>(u16(w::kCollateContractionSizeAt)) |
+                                    static_cast<uint32_t>(u16(w::kCollateContractionSizeAt + 2)) << 16;
+  const size_t tables_end = w::kCollateTablesAt + levels * kTableBytes;
+  if (levels < 2 || levels > 8 || payload.size() < tables_end || payload.size() - tables_end < contraction_size) {
+    return std::nullopt;
+  }
+  if (contraction_size != 0 && (record_size == 0 || record_size < 2 + max_contraction + levels * max_expansion)) {
+    return std::nullopt;
+  }
+  std::vector<int> lowest(levels, 0x100), highest(levels, 0);
+  auto note = [&](size_t level, uint8_t weight) {
+    if (weight == 0) return;
+    lowest[level] = std::min<int>(lowest[level], weight);
+    highest[level] = std::max<int>(highest[level], weight);
+  };
+  for (size_t level = 0; level < levels; ++level) {
+    for (size_t c = 0; c < 256; ++c) {
+      uint16_t entry = u16(w::kCollateTablesAt + level * kTableBytes + 2 * c);
+      if ((entry & 0x8000) == 0) note(level, static_cast<uint8_t>(entry));
+    }
+  }
+  for (size_t record = 0; contraction_size != 0 && (record + 1) * record_size <= contraction_size; ++record) {
+    const size_t weights_at = tables_end + record * record_size + 2 + max_contraction;
+    for (size_t level = 0; level < levels; ++level) {
+      for (size_t slot = 0; slot < max_expansion; ++slot) note(level, payload[weights_at + level * max_expansion + slot]);
+    }
+  }
+  const bool position_last = (payload[w::kCollateLevelFlagsAt + levels - 1] & 0x10) != 0;
+  for (size_t level = 0; level + 1 < levels; ++level) {
+    int below = highest[level + 1];
+    if (level + 2 == levels && position_last) below = std::max<int>(below, kPositionMarker);
+    if (highest[level] != 0 && lowest[level] <= below) return false;
+  }
+  return true;
 }
 
 int CountBits(const std::vector<uint8_t>& map) {
@@ -214,12 +268,14 @@ class Lister {
                   {Align::kLeft, Align::kRight, Align::kLeft, Align::kLeft, Align::kRight, Align::kRight,
                    Align::kRight});
     bool has_sections = false;
+    notes_.clear();
     bool ok = ReadDescription(entry, description, &has_sections) && ReadSections(records);
     description.Print(stdout, "  ");
     if (has_sections) {
       std::printf("\n");
       records.Print(stdout, "  ");
     }
+    for (const std::string& note : notes_) std::printf("  %s\n", note.c_str());
     return ok;
   }
 
@@ -310,7 +366,26 @@ class Lister {
       if (!Fits(payload_at, payload)) {
         return Fail(PastTheEnd("the " + std::to_string(payload) + "-byte payload of " + what), payload_at);
       }
+      if (index == qxw32::kCollate && info_.variant == QX_VARIANT_NARROW && !NoteNarrowLayout(number, payload_at, payload)) {
+        return false;
+      }
       record_at = payload_at + payload;
+    }
+    return true;
+  }
+
+  // A Narrow collation whose levels share their weights is named under the records: its
+  // compiler could not lay them apart within a byte.
+  bool NoteNarrowLayout(int number, int64_t payload_at, uint32_t payload) {
+    if (!SeekTo(payload_at, payload, "the collate payload")) return false;
+    std::vector<uint8_t> bytes(payload);
+    qxw32::ByteReader in(*file_);
+    in.Bytes(bytes.data(), bytes.size());
+    if (!in.ok()) return Fail("cannot read the collate payload", payload_at);
+    if (NarrowLevelsApart(bytes) == false) {
+      notes_.push_back("collate record " + std::to_string(number) +
+                       ": its levels share their weights, so its sort keys may order strings otherwise than "
+                       "its compare");
     }
     return true;
   }
@@ -365,6 +440,7 @@ class Lister {
   int entry_count_ = 0;
   std::vector<fmt::DirectoryEntry> entries_;
   QXLocaleInfo info_{};
+  std::vector<std::string> notes_;
   std::string error_;
 };
 
