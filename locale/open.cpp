@@ -43,7 +43,7 @@ int32_t BeginOpenWork(OpenWork& work, Client* client, const char* name, uint16_t
   return QXERR_OK;
 }
 
-int32_t LoadUnsharedCategory(OpenWork& work, TLocale* locale, Category* category) {
+int32_t LoadUnsharedCategory(OpenWork& work, Category* category) {
   int32_t status = category->Load(*work.library, work.category_record);
   // Whatever a file's record says, loaded data owns its buffers: a record claiming to be
   // built in would otherwise make them outlive the category.
@@ -127,7 +127,7 @@ int32_t ObtainPlatformCategory(OpenWork& work, TLocale* locale, int index) {
   if (category == nullptr) return QXERR_CATEGORY_CREATE;
   locale->categories[index] = category;
   if (category->reference_count() > 1) return QXERR_OK;
-  if (work.library != nullptr) return LoadUnsharedCategory(work, locale, category);
+  if (work.library != nullptr) return LoadUnsharedCategory(work, category);
   // The fill may look at the locale's name (the time pictures of some languages do).
   QXCategoryRecord* record = category->record();
   std::memset(record->name, 0, sizeof(record->name));
@@ -175,7 +175,7 @@ int32_t ObtainCategory(OpenWork& work, TLocale* locale, int index) {
   if (category == nullptr) return QXERR_CATEGORY_CREATE;
   locale->categories[index] = category;
   if (category->reference_count() > 1) return QXERR_OK;
-  return LoadUnsharedCategory(work, locale, category);
+  return LoadUnsharedCategory(work, category);
 }
 
 }  // namespace

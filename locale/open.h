@@ -25,7 +25,7 @@ int32_t BeginOpenWork(OpenWork& work, Client* client, const char* name, uint16_t
 
 // Loads a category the locale does not share with another one from the record the library is
 // positioned on, and records where it came from.
-int32_t LoadUnsharedCategory(OpenWork& work, TLocale* locale, Category* category);
+int32_t LoadUnsharedCategory(OpenWork& work, Category* category);
 
 // Clears the open-work area after an open or update, closing the library.
 void EndOpenWork(OpenWork& work);

@@ -39,7 +39,7 @@ int32_t ReplaceCategory(OpenWork& work, TLocale* locale, int index, bool* obtain
   locale->categories[index] = category;
   *obtained = true;
   if (category->reference_count() > 1) return QXERR_OK;
-  return LoadUnsharedCategory(work, locale, category);
+  return LoadUnsharedCategory(work, category);
 }
 
 int32_t Update(HLOCALE* h, uint16_t mask, const char* name) {
