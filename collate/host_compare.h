@@ -20,7 +20,7 @@ constexpr uint32_t kIgnoreWidth = 0x00020000u;
 // Code points, terminated, in an inline buffer that moves to the heap for long texts.
 class CodePoints {
  public:
-  CodePoints() = default;
+  CodePoints() { inline_[0] = 0; }
   CodePoints(const CodePoints&) = delete;
   CodePoints& operator=(const CodePoints&) = delete;
   ~CodePoints() { Release(); }
@@ -37,7 +37,7 @@ class CodePoints {
   void Release();
 
   static constexpr size_t kInline = 128;
-  char32_t inline_[kInline] = {};
+  char32_t inline_[kInline];  // not cleared: a compare should not pay for it
   char32_t* data_ = inline_;
   size_t length_ = 0;
   size_t capacity_ = kInline;
