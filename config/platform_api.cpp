@@ -71,6 +71,13 @@ uint32_t InfoLcid(const char* name) {
   return langid;
 }
 
+// A platform locale knows the host locale it came from; a name of two letters may stand for
+// several (sr_RS, Latin and Cyrillic).
+uint32_t InfoLcid(HLOCALE h) {
+  if (h != nullptr && ToLocale(h)->platform_lcid != 0) return ToLocale(h)->platform_lcid;
+  return InfoLcid(NameOf(h));
+}
+
 int32_t InfoStatus(int32_t written) { return written > 0 ? QXERR_OK : QXERR_BUFFER_TOO_SMALL; }
 
 // Appends the registry string value of that name, cut, and a ';'. False when it is absent or
@@ -160,11 +167,11 @@ QXW32_API int32_t QXAPI QX_GetLCIDInfoFromLocaleNameW(const char* name, uint32_t
 }
 
 QXW32_API int32_t QXAPI QX_GetLCIDInfoFromHLocaleA(HLOCALE h, uint32_t lctype, char* buffer, int32_t size) {
-  return InfoStatus(HostLocaleInfoA(InfoLcid(NameOf(h)), lctype, buffer, size));
+  return InfoStatus(HostLocaleInfoA(InfoLcid(h), lctype, buffer, size));
 }
 
 QXW32_API int32_t QXAPI QX_GetLCIDInfoFromHLocaleW(HLOCALE h, uint32_t lctype, QXWCHAR* buffer, int32_t size) {
-  return InfoStatus(HostLocaleInfoW(InfoLcid(NameOf(h)), lctype, buffer, size));
+  return InfoStatus(HostLocaleInfoW(InfoLcid(h), lctype, buffer, size));
 }
 
 QXW32_API int32_t QXAPI QX_GetFullDefaultLocaleName(char* name) {

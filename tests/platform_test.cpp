@@ -414,6 +414,15 @@ TEST_F(PlatformTest, LocaleInformationInTheCodePage) {
   QX_CloseLocale(&h);
 }
 
+TEST_F(PlatformTest, HandleInformationIsOfItsHostLocale) {
+  OPEN_OR_SKIP(h, 0x241A, QXC_TIME, true);  // sr_RS@latin: "sr_RS" names the Cyrillic one too
+  char16_t month[32];
+  ASSERT_EQ(QX_GetLCIDInfoFromHLocaleW(h, QX_LOCALE_SMONTHNAME1, month, 32), QXERR_OK);
+  EXPECT_EQ(std::u16string(month), u"januar");
+  EXPECT_EQ(ItemW(h, 28), u"januar");
+  QX_CloseLocale(&h);
+}
+
 TEST_F(PlatformTest, DefaultLocaleNames) {
   const std::string text =
       "Windows Registry Editor Version 5.00\n\n"

@@ -125,8 +125,9 @@ QXW32_API int32_t QXAPI QX_GetLANGIDFromLocaleName(const char* name, uint32_t* l
 /* The same for the name h was opened with. */
 QXW32_API int32_t QXAPI QX_GetLANGIDFromHLocale(HLOCALE h, uint32_t* langid);
 
-/* The host's item lctype (QX_LOCALE_*) for the locale of a name or handle (the current host
- * locale when no identifier is found for it) into buffer: the A forms in the locale's ANSI code
+/* The host's item lctype (QX_LOCALE_*) for the locale of a name or handle (a platform locale's
+ * own host locale; else the identifier of the name, or the current host locale when no
+ * identifier is found for it) into buffer: the A forms in the locale's ANSI code
  * page, size in bytes; the W forms in 16-bit units, size in units. QXERR_BUFFER_TOO_SMALL when
  * the host gives no answer: the item is unknown, the locale is not installed, or the answer does
  * not fit. */
