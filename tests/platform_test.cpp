@@ -205,6 +205,33 @@ TEST_F(PlatformTest, UnknownIdentifierIsNotInstalled) {
   }
 }
 
+// French (Monaco) has an identifier, a name and code pages, but the C library has no fr_MC.
+TEST_F(PlatformTest, KnownIdentifierWithoutHostLocaleIsNotInstalled) {
+  constexpr uint32_t kFrenchMonaco = 0x180C;
+  ASSERT_NE(FindLcid(kFrenchMonaco), nullptr);
+  locale_t glibc = GlibcLocale(kFrenchMonaco);
+  if (glibc != static_cast<locale_t>(0)) {
+    freelocale(glibc);
+    GTEST_SKIP() << "the host has fr_MC";
+  }
+  char* name = QX_GetLocaleNameFromLANGID(kFrenchMonaco);
+  ASSERT_NE(name, nullptr);
+  EXPECT_STREQ(name, "fr_MC");
+  _QX_FreeMemory(name);
+  for (unsigned char wide : {0, 1}) {
+    HLOCALE h = reinterpret_cast<HLOCALE>(1);
+    EXPECT_EQ(QX_OpenPlatformLocale(&h, kFrenchMonaco, QXC_ALL, wide), QXERR_INVALID_HLOCALE);
+    EXPECT_EQ(h, nullptr);
+  }
+  HLOCALE h = nullptr;
+  EXPECT_EQ(QX_OpenLocale(&h, QXC_ALL, "fr_MC.WIN1252@platform"), QXERR_INVALID_HLOCALE);
+  EXPECT_EQ(h, nullptr);
+  OPEN_OR_SKIP(german, 0x0407);
+  EXPECT_EQ(QX_UpdatePlatformLocale(&german, kFrenchMonaco, QXC_ALL), QXERR_INVALID_HLOCALE);
+  EXPECT_EQ(QX_GetLCID(german), 0x0407u);
+  QX_CloseLocale(&german);
+}
+
 TEST_F(PlatformTest, CurrentLocaleOpensForZero) {
   setenv("LC_ALL", "de_DE.UTF-8", 1);
   OPEN_OR_SKIP(h, 0);
@@ -292,42 +319,78 @@ TEST_F(PlatformTest, TimeAndNumbersEqualGlibc) {
   if (checked == 0) GTEST_SKIP() << "no host locale installed";
 }
 
-// Class bits and case pairs, Narrow through the code page and Wide on the BMP.
+// The class bits a platform ctype fill sets, each beside the C library's own test.
+struct ClassBit {
+  uint32_t bit;
+  int (*glibc)(wint_t, locale_t);
+};
+constexpr ClassBit kClassBits[] = {{0x01, iswspace_l}, {0x02, iswdigit_l}, {0x04, iswlower_l},
+                                   {0x08, iswupper_l}, {0x10, iswxdigit_l}, {0x20, iswcntrl_l},
+                                   {0x40, iswpunct_l}, {0x80, iswblank_l}};
+
+// Every character of the BMP: its class bits and its upper case, where that is in the BMP.
+void ExpectWideAgrees(HLOCALE wide, locale_t glibc) {
+  for (unsigned c = 1; c < 0x10000; ++c) {
+    if (c >= 0xD800 && c < 0xE000) continue;
+    const wint_t w = static_cast<wint_t>(c);
+    const uint32_t bits = QXW_GetCharClass(wide, static_cast<unsigned short>(c));
+    for (const ClassBit& b : kClassBits) ASSERT_EQ((bits & b.bit) != 0, b.glibc(w, glibc) != 0) << std::hex << c << " " << b.bit;
+    const wint_t upper = towupper_l(w, glibc), lower = towlower_l(w, glibc);
+    if (upper <= 0xFFFF) ASSERT_EQ(QXW_ToUpper(wide, static_cast<unsigned short>(c)), upper) << std::hex << c;
+    if (lower <= 0xFFFF) ASSERT_EQ(QXW_ToLower(wide, static_cast<unsigned short>(c)), lower) << std::hex << c;
+  }
+}
+
+// A character the set holds exactly, not by a best fit.
+bool InSet(TCharacterSet* set, wint_t c) {
+  if (c > 0xFFFF) return false;
+  const uint16_t code = set->FromUnicode(static_cast<uint16_t>(c));
+  return code != 0 && set->ToUnicode(code) == c;
+}
+
+// Every character of the code page (single bytes, and byte pairs of a double-byte one): the
+// class bits of the character it stands for, and its case where the other case is in the set.
+void ExpectCodePageAgrees(HLOCALE h, TCharacterSet* set, locale_t glibc) {
+  const bool double_byte = set->Kind() == kMultiByteSet;
+  const auto* multibyte = static_cast<const TMultiByte*>(set);
+  for (unsigned code = 1; code < (double_byte ? 0x10000u : 0x100u); ++code) {
+    if (double_byte && (code > 0xFF ? multibyte->IsOneByte(static_cast<uint8_t>(code >> 8))
+                                    : !multibyte->IsOneByte(static_cast<uint8_t>(code)))) {
+      continue;
+    }
+    const wint_t w = set->ToUnicode(static_cast<uint16_t>(code));
+    if (w == 0) continue;
+    const uint16_t ch = static_cast<uint16_t>(code);
+    const uint32_t bits = double_byte ? QXM_GetCharClass(h, ch) : QXN_GetCharClass(h, static_cast<unsigned char>(ch));
+    for (const ClassBit& b : kClassBits) EXPECT_EQ((bits & b.bit) != 0, b.glibc(w, glibc) != 0) << std::hex << code << " " << b.bit;
+    const uint16_t upper = double_byte ? QXM_ToUpper(h, ch) : QXN_ToUpper(h, static_cast<unsigned char>(ch));
+    const uint16_t lower = double_byte ? QXM_ToLower(h, ch) : QXN_ToLower(h, static_cast<unsigned char>(ch));
+    const wint_t glibc_upper = towupper_l(w, glibc), glibc_lower = towlower_l(w, glibc);
+    if (InSet(set, glibc_upper)) EXPECT_EQ(static_cast<wint_t>(set->ToUnicode(upper)), glibc_upper) << std::hex << code;
+    if (InSet(set, glibc_lower)) EXPECT_EQ(static_cast<wint_t>(set->ToUnicode(lower)), glibc_lower) << std::hex << code;
+  }
+}
+
+// Every identifier the host has installed: class bits and case pairs, Wide on the BMP and
+// Narrow or Multibyte through the identifier's code page.
 TEST_F(PlatformTest, ClassesAndCaseEqualGlibc) {
   int checked = 0;
-  for (uint32_t lcid : {0x0409u, 0x0407u, 0x040Cu, 0x0419u, 0x0408u, 0x041Fu, 0x0415u, 0x041Du}) {
+  for (size_t i = 0; i < resources::kLcidCount; ++i) {
+    const uint32_t lcid = resources::kLcids[i].lcid;
     locale_t glibc = GlibcLocale(lcid);
     if (glibc == static_cast<locale_t>(0)) continue;
-    SCOPED_TRACE(FindLcid(lcid)->posix_name);
-    HLOCALE narrow = Open(lcid, QXC_CTYPE);
+    SCOPED_TRACE(resources::kLcids[i].posix_name);
     HLOCALE wide = Open(lcid, QXC_CTYPE, true);
-    ASSERT_NE(narrow, nullptr);
     ASSERT_NE(wide, nullptr);
-    TCharacterSet* set = CodePageSet(AnsiCodePageOf(lcid));
-    ASSERT_NE(set, nullptr);
-    for (unsigned c = 1; c < 0x10000; ++c) {
-      if (c >= 0xD800 && c < 0xE000) continue;
-      const wint_t w = static_cast<wint_t>(c);
-      uint32_t bits = QXW_GetCharClass(wide, static_cast<unsigned short>(c));
-      ASSERT_EQ((bits & 0x04) != 0, iswlower_l(w, glibc) != 0) << std::hex << c;
-      ASSERT_EQ((bits & 0x08) != 0, iswupper_l(w, glibc) != 0) << std::hex << c;
-      ASSERT_EQ((bits & 0x02) != 0, iswdigit_l(w, glibc) != 0) << std::hex << c;
-      ASSERT_EQ((bits & 0x01) != 0, iswspace_l(w, glibc) != 0) << std::hex << c;
-      ASSERT_EQ((bits & 0x40) != 0, iswpunct_l(w, glibc) != 0) << std::hex << c;
-      wint_t upper = towupper_l(w, glibc);
-      if (upper <= 0xFFFF) ASSERT_EQ(QXW_ToUpper(wide, static_cast<unsigned short>(c)), upper) << std::hex << c;
-    }
-    for (unsigned b = 1; b < 256; ++b) {
-      const wint_t w = set->ToUnicode(static_cast<uint16_t>(b));
-      if (w == 0) continue;
-      uint32_t bits = QXN_GetCharClass(narrow, static_cast<unsigned char>(b));
-      EXPECT_EQ((bits & 0x04) != 0, iswlower_l(w, glibc) != 0) << std::hex << b;
-      EXPECT_EQ((bits & 0x08) != 0, iswupper_l(w, glibc) != 0) << std::hex << b;
-      unsigned char upper = QXN_ToUpper(narrow, static_cast<unsigned char>(b));
-      if (upper != b) EXPECT_EQ(static_cast<wint_t>(set->ToUnicode(upper)), towupper_l(w, glibc)) << std::hex << b;
-    }
-    QX_CloseLocale(&narrow);
+    ExpectWideAgrees(wide, glibc);
     QX_CloseLocale(&wide);
+    TCharacterSet* set = CodePageSet(AnsiCodePageOf(lcid));
+    if (set != nullptr) {
+      HLOCALE bytes = Open(lcid, QXC_CTYPE);
+      ASSERT_NE(bytes, nullptr);
+      ExpectCodePageAgrees(bytes, set, glibc);
+      QX_CloseLocale(&bytes);
+    }
     freelocale(glibc);
     ++checked;
   }
