@@ -93,22 +93,18 @@ int StringSort(const HostLocale* l, const CodePoints& a, const CodePoints& b, bo
 
 }  // namespace
 
-bool CodePoints::Append(char32_t c) {
+bool CodePoints::Grow() {
   if (!ok_) return false;
-  if (length_ + 1 >= capacity_) {
-    size_t capacity = 2 * capacity_;
-    auto* grown = static_cast<char32_t*>(AllocOrNull(capacity * sizeof(char32_t)));
-    if (grown == nullptr) {
-      ok_ = false;
-      return false;
-    }
-    std::memcpy(grown, data_, length_ * sizeof(char32_t));
-    Release();
-    data_ = grown;
-    capacity_ = capacity;
+  size_t capacity = 2 * capacity_;
+  auto* grown = static_cast<char32_t*>(AllocOrNull(capacity * sizeof(char32_t)));
+  if (grown == nullptr) {
+    ok_ = false;
+    return false;
   }
-  data_[length_++] = c;
-  data_[length_] = 0;
+  std::memcpy(grown, data_, length_ * sizeof(char32_t));
+  Release();
+  data_ = grown;
+  capacity_ = capacity;
   return true;
 }
 

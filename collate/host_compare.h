@@ -25,8 +25,14 @@ class CodePoints {
   CodePoints& operator=(const CodePoints&) = delete;
   ~CodePoints() { Release(); }
 
-  // False, and ok() false from then on, when memory runs out.
-  bool Append(char32_t c);
+  // False, and ok() false from then on, when memory runs out. Inline: every compare appends
+  // each character of both texts.
+  bool Append(char32_t c) {
+    if (length_ + 1 >= capacity_ && !Grow()) return false;
+    data_[length_++] = c;
+    data_[length_] = 0;
+    return true;
+  }
   void Clear() { length_ = 0, data_[0] = 0; }
   bool ok() const { return ok_; }
   size_t length() const { return length_; }
@@ -34,6 +40,7 @@ class CodePoints {
   char32_t operator[](size_t i) const { return data_[i]; }
 
  private:
+  bool Grow();
   void Release();
 
   static constexpr size_t kInline = 128;
