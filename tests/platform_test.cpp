@@ -534,6 +534,55 @@ TEST_F(PlatformTest, FailingHostComparisonIsMinusTwo) {
   QX_CloseLocale(&h);
 }
 
+// A locale of the library's own with the host compare installed orders by the host locale its
+// LCID names; 0, as for every locale not opened from the host, is the current host locale.
+TEST_F(PlatformTest, InstalledHostCompareOrdersByTheLocalesIdentifier) {
+  if (!IsInstalledLcid(0x041D) || !IsInstalledLcid(0x0407)) GTEST_SKIP() << "host locale not installed";
+  HLOCALE h = test_support::BuildTestLocale("test");
+  const char* a_umlaut = "\xE4";  // in code page 1252
+  EXPECT_EQ(QXN_StrCollate(h, a_umlaut, "z"), 1);  // the character compare's order, by code
+  ASSERT_EQ(QXN_SetCollationFn(h, _QXN_P_StrCollate), QXERR_OK);
+  ToLocale(h)->lcid = 0x0407;
+  EXPECT_EQ(QXN_StrCollate(h, a_umlaut, "z"), -1);  // German: a with diaeresis beside a
+  ToLocale(h)->lcid = 0x041D;
+  EXPECT_EQ(QXN_StrCollate(h, a_umlaut, "z"), 1);  // Swedish: after z
+  ToLocale(h)->lcid = 0;
+  setenv("LC_ALL", "de_DE.UTF-8", 1);
+  EXPECT_EQ(QXN_StrCollate(h, a_umlaut, "z"), -1);
+  setenv("LC_ALL", "sv_SE.UTF-8", 1);
+  EXPECT_EQ(QXN_StrCollate(h, a_umlaut, "z"), 1);
+  QX_CloseLocale(&h);
+}
+
+// Shift-JIS text compares by its characters: a trail byte in the ASCII range ("ソ" is 0x83 0x5C)
+// is no backslash.
+TEST_F(PlatformTest, DoubleByteTextComparesByCharacter) {
+  OPEN_OR_SKIP(h, 0x0411);
+  ASSERT_EQ(ToLocale(h)->variant(), Variant::kMulti);
+  locale_t glibc = GlibcLocale(0x0411);
+  ASSERT_NE(glibc, static_cast<locale_t>(0));
+  const struct {
+    const char* a;
+    const wchar_t* wa;
+    const char* b;
+    const wchar_t* wb;
+  } rows[] = {
+      {"\x83\x5C", L"\u30BD", "\\", L"\\"},
+      {"\x83\x5C" "a", L"\u30BDa", "\x83\x41" "a", L"\u30A2a"},
+      {"\x82\xA0", L"\u3042", "\x82\xA2", L"\u3044"},
+      {"\x93\xFA\x96\x7B", L"\u65E5\u672C", "\x93\xFA", L"\u65E5"},
+      {"abc", L"abc", "\x82\x60\x82\x61", L"\uFF21\uFF22"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.a);
+    const int expected = wcscoll_l(row.wa, row.wb, glibc);
+    EXPECT_EQ(QXM_StrCollate(h, row.a, row.b), expected < 0 ? -1 : expected > 0 ? 1 : 0);
+    EXPECT_EQ(QXM_StrCollate(h, row.b, row.a), expected < 0 ? 1 : expected > 0 ? -1 : 0);
+  }
+  freelocale(glibc);
+  QX_CloseLocale(&h);
+}
+
 // 20,000 pairs of words from letters, marks, case and punctuation: the sign of wcscoll_l.
 TEST_F(PlatformTest, WideCompareIsTheSignOfWcscoll) {
   int checked = 0;
