@@ -93,9 +93,10 @@ int StringSort(const HostLocale* l, const CodePoints& a, const CodePoints& b, bo
 
 }  // namespace
 
-bool CodePoints::Grow() {
+bool CodePoints::Grow(size_t needed) {
   if (!ok_) return false;
   size_t capacity = 2 * capacity_;
+  if (capacity < needed) capacity = needed;
   auto* grown = static_cast<char32_t*>(AllocOrNull(capacity * sizeof(char32_t)));
   if (grown == nullptr) {
     ok_ = false;

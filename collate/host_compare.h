@@ -28,10 +28,20 @@ class CodePoints {
   // False, and ok() false from then on, when memory runs out. Inline: every compare appends
   // each character of both texts.
   bool Append(char32_t c) {
-    if (length_ + 1 >= capacity_ && !Grow()) return false;
+    if (length_ + 1 >= capacity_ && !Grow(length_ + 2)) return false;
     data_[length_++] = c;
     data_[length_] = 0;
     return true;
+  }
+  // Room for n more characters, to be counted by Commit; null (and ok() false) when memory runs
+  // out. A whole text decodes through a local pointer, with one terminator at its end.
+  char32_t* Extend(size_t n) {
+    if (length_ + n >= capacity_ && !Grow(length_ + n + 1)) return nullptr;
+    return data_ + length_;
+  }
+  void Commit(size_t n) {
+    length_ += n;
+    data_[length_] = 0;
   }
   void Clear() { length_ = 0, data_[0] = 0; }
   bool ok() const { return ok_; }
@@ -40,7 +50,7 @@ class CodePoints {
   char32_t operator[](size_t i) const { return data_[i]; }
 
  private:
-  bool Grow();
+  bool Grow(size_t capacity);
   void Release();
 
   static constexpr size_t kInline = 128;

@@ -19,36 +19,53 @@ constexpr short kNoMemory = -32768;
 // A 16-bit count as the host reads it: negative means "up to the terminator".
 int SignedCount(unsigned short count) { return static_cast<int16_t>(count); }
 
+// The units of s before its terminator, at most count of them (negative: no limit).
+template <class Unit>
+size_t UnitsBefore(const Unit* s, int count) {
+  const size_t limit = count < 0 ? SIZE_MAX : static_cast<size_t>(count);
+  size_t n = 0;
+  while (n < limit && s[n] != 0) ++n;
+  return n;
+}
+
 // Bytes in the code page of lcid, double-byte characters too; without the code page's set a
 // byte stands for the code point of its value.
 void DecodeCodePage(uint32_t lcid, const char* s, int count, CodePoints& out) {
   TCharacterSet* set = CodePageSet(AnsiCodePageOf(ResolveLcid(lcid)));
   const auto* bytes = reinterpret_cast<const uint8_t*>(s);
-  const size_t limit = count < 0 ? SIZE_MAX : static_cast<size_t>(count);
-  for (size_t i = 0; i < limit && bytes[i] != 0;) {
+  const size_t n = UnitsBefore(bytes, count);
+  char32_t* at = out.Extend(n);  // a byte is at most one character
+  if (at == nullptr) return;
+  size_t written = 0;
+  for (size_t i = 0; i < n;) {
     uint16_t code = bytes[i];
-    size_t n = 1;
+    size_t units = 1;
     if (set != nullptr && set->Kind() == kMultiByteSet && !static_cast<TMultiByte*>(set)->IsOneByte(bytes[i]) &&
-        i + 1 < limit && bytes[i + 1] != 0) {
+        i + 1 < n) {
       code = static_cast<uint16_t>(bytes[i] << 8 | bytes[i + 1]);
-      n = 2;
+      units = 2;
     }
     uint16_t unicode = set != nullptr ? set->ToUnicode(code) : code;
-    out.Append(unicode != 0 ? unicode : 0xFFFD);
-    i += n;
+    at[written++] = unicode != 0 ? unicode : 0xFFFD;
+    i += units;
   }
+  out.Commit(written);
 }
 
 void DecodeUtf16(const QXWCHAR* s, int count, CodePoints& out) {
-  const size_t limit = count < 0 ? SIZE_MAX : static_cast<size_t>(count);
-  for (size_t i = 0; i < limit && s[i] != 0; ++i) {
+  const size_t n = UnitsBefore(s, count);
+  char32_t* at = out.Extend(n);  // a unit is at most one character
+  if (at == nullptr) return;
+  size_t written = 0;
+  for (size_t i = 0; i < n; ++i) {
     char32_t c = s[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < limit && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
       c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
       ++i;
     }
-    out.Append(c);
+    at[written++] = c;
   }
+  out.Commit(written);
 }
 
 short ComparedByLocale(HLOCALE h, const CodePoints& a, const CodePoints& b) {
