@@ -534,6 +534,23 @@ TEST_F(PlatformTest, FailingHostComparisonIsMinusTwo) {
   QX_CloseLocale(&h);
 }
 
+// Texts longer than the inline room move to the heap; when that fails the host cannot compare.
+TEST_F(PlatformTest, LongTextsCompareWholeAndMemoryFailureIsMinusTwo) {
+  OPEN_OR_SKIP(h, 0x0409);
+  const std::string head(300, 'a');
+  EXPECT_EQ(_QXN_P_StrCollate(h, (head + "b").c_str(), (head + "c").c_str()), -1);
+  EXPECT_EQ(_QXN_P_StrCollate(h, (head + "c").c_str(), (head + "b").c_str()), 1);
+  const std::u16string wide_head(300, u'a');
+  EXPECT_EQ(_QXW_P_StrnCollate(h, reinterpret_cast<const QXWCHAR*>((wide_head + u"b").c_str()), 301,
+                               reinterpret_cast<const QXWCHAR*>((wide_head + u"c").c_str()), 300),
+            1);
+  host::FailAllocationAfter(0);
+  EXPECT_EQ(_QXN_P_StrCollate(h, (head + "b").c_str(), (head + "c").c_str()), -2);
+  EXPECT_EQ(_QXN_P_StrCollate(h, "b", "c"), -1);  // short texts need no memory
+  host::StopFailingAllocations();
+  QX_CloseLocale(&h);
+}
+
 // A locale of the library's own with the host compare installed orders by the host locale its
 // LCID names; 0, as for every locale not opened from the host, is the current host locale.
 TEST_F(PlatformTest, InstalledHostCompareOrdersByTheLocalesIdentifier) {
