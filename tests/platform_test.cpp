@@ -352,7 +352,7 @@ bool InSet(TCharacterSet* set, wint_t c) {
 // class bits of the character it stands for, and its case where the other case is in the set.
 void ExpectCodePageAgrees(HLOCALE h, TCharacterSet* set, locale_t glibc) {
   const bool double_byte = set->Kind() == kMultiByteSet;
-  const auto* multibyte = static_cast<const TMultiByte*>(set);
+  const auto* multibyte = double_byte ? static_cast<const TMultiByte*>(set) : nullptr;
   for (unsigned code = 1; code < (double_byte ? 0x10000u : 0x100u); ++code) {
     if (double_byte && (code > 0xFF ? multibyte->IsOneByte(static_cast<uint8_t>(code >> 8))
                                     : !multibyte->IsOneByte(static_cast<uint8_t>(code)))) {
