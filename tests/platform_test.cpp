@@ -140,6 +140,21 @@ TEST_F(PlatformTest, IdentifiersFromNames) {
   }
 }
 
+TEST_F(PlatformTest, IdentifierFromAHandlesName) {
+  OPEN_OR_SKIP(h, 0x0407, QXC_TIME);
+  uint32_t langid = 0;
+  EXPECT_EQ(QX_GetLANGIDFromHLocale(h, &langid), QXERR_OK);
+  EXPECT_EQ(langid, 0x0407u);
+  QX_CloseLocale(&h);
+  langid = 0xDEAD;
+  EXPECT_EQ(QX_GetLANGIDFromHLocale(QXN_GetSysLocale(), &langid), QXERR_LANGID_NOT_FOUND);
+  EXPECT_EQ(langid, 0u);
+  HLOCALE french = test_support::BuildTestLocale("fr_CA.WIN1252");
+  EXPECT_EQ(QX_GetLANGIDFromHLocale(french, &langid), QXERR_OK);
+  EXPECT_EQ(langid, 0x0C0Cu);
+  QX_CloseLocale(&french);
+}
+
 TEST_F(PlatformTest, CurrentHostLocaleFromEnvironment) {
   EnvironmentGuard collate("LC_COLLATE"), lang("LANG");
   unsetenv("LC_COLLATE");
@@ -658,6 +673,11 @@ TEST_F(PlatformTest, SystemSortKeys) {
   EXPECT_EQ(_QXN_StrSysTransform(nullptr, key, "abc", 2), 2);
   EXPECT_EQ(std::string(key, 3), "abx");
   EXPECT_EQ(_QXM_StrnSysTransform(nullptr, key, "abc", 2, 10), 2);
+  // Multibyte keys count bytes, as Narrow ones do, even where that parts a double-byte pair.
+  std::memset(key, 'x', sizeof(key));
+  EXPECT_EQ(_QXM_StrSysTransform(nullptr, key, "\x82\xA0\x82\xA2", 3), 3);
+  EXPECT_EQ(std::string(key, 4), "\x82\xA0\x82x");
+  EXPECT_EQ(_QXM_StrSysTransform(nullptr, key, "\x82\xA0\x82\xA2", 10), 5);
   EXPECT_EQ(_QXN_StrnSysTransform(nullptr, key, "abc", 10, 10), 4);
   EXPECT_EQ(_QXN_StrSysTransform(nullptr, key, "abc", 0xFFFF), 0);
   QXWCHAR wide[4] = {9, 9, 9, 9};
