@@ -193,6 +193,12 @@ TEST_F(PlatformTest, OpensNamedByTheHost) {
     EXPECT_EQ(QX_GetFullCategoryName(h, bit, name), QXERR_OK);
     EXPECT_STREQ(name, "WIN") << bit;
   }
+  // The host has no messages or sound codes: those stay built in (no code for any letter).
+  EXPECT_EQ(ItemA(h, 180), "yY");
+  EXPECT_EQ(ItemA(h, 181), "nN");
+  char code[8] = {};
+  QXN_StrSoundex(h, code, "robert");
+  EXPECT_STREQ(code, "R000");
   EXPECT_EQ(QX_CloseLocale(&h), QXERR_OK);
 
   OPEN_OR_SKIP(wide, 0x0409, QXC_ALL, true);
