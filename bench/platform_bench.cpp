@@ -5,6 +5,7 @@
 #include <locale.h>
 #include <wchar.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -65,6 +66,20 @@ void GlibcWcscoll(benchmark::State& state) {
   freelocale(german);
 }
 BENCHMARK(GlibcWcscoll);
+
+// The plain comparison orders by the current host locale, which the environment names.
+void PlainPlatformCompare(benchmark::State& state) {
+  setenv("LC_ALL", "de_DE.UTF-8", 1);
+  std::vector<std::string> words;
+  for (const auto& w : Words()) words.emplace_back(w.begin(), w.end());  // ASCII and Latin-1 bytes
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        _QXN_PlatformStrCollate(nullptr, words[i % words.size()].c_str(), words[(i + 1) % words.size()].c_str()));
+    ++i;
+  }
+}
+BENCHMARK(PlainPlatformCompare);
 
 void OpenPlatformLocale(benchmark::State& state) {
   const unsigned char wide = static_cast<unsigned char>(state.range(0));

@@ -32,6 +32,8 @@ size_t UnitsBefore(const Unit* s, int count) {
 // byte stands for the code point of its value.
 void DecodeCodePage(uint32_t lcid, const char* s, int count, CodePoints& out) {
   TCharacterSet* set = CodePageSet(AnsiCodePageOf(ResolveLcid(lcid)));
+  const TMultiByte* double_byte =
+      set != nullptr && set->Kind() == kMultiByteSet ? static_cast<const TMultiByte*>(set) : nullptr;
   const auto* bytes = reinterpret_cast<const uint8_t*>(s);
   const size_t n = UnitsBefore(bytes, count);
   char32_t* at = out.Extend(n);  // a byte is at most one character
@@ -40,8 +42,7 @@ void DecodeCodePage(uint32_t lcid, const char* s, int count, CodePoints& out) {
   for (size_t i = 0; i < n;) {
     uint16_t code = bytes[i];
     size_t units = 1;
-    if (set != nullptr && set->Kind() == kMultiByteSet && !static_cast<TMultiByte*>(set)->IsOneByte(bytes[i]) &&
-        i + 1 < n) {
+    if (double_byte != nullptr && !double_byte->IsOneByte(bytes[i]) && i + 1 < n) {
       code = static_cast<uint16_t>(bytes[i] << 8 | bytes[i + 1]);
       units = 2;
     }

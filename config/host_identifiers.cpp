@@ -60,9 +60,9 @@ const LcidEntry* FindLcid(uint32_t lcid) {
   return it != end && it->lcid == lcid ? it : nullptr;
 }
 
-uint32_t CurrentHostLcid() {
-  const char* value = EnvironmentLocale();
-  if (value == nullptr) return kFallbackLcid;
+namespace {
+
+uint32_t LcidOfEnvironment(const char* value) {
   char name[kPosixNameSize];
   PosixNameOf(value, name, sizeof(name));
   const LcidEntry* entry = FindByName(name, 0);
@@ -80,6 +80,24 @@ uint32_t CurrentHostLcid() {
     }
   }
   return entry != nullptr ? entry->lcid : kFallbackLcid;
+}
+
+}  // namespace
+
+uint32_t CurrentHostLcid() {
+  const char* value = EnvironmentLocale();
+  if (value == nullptr) return kFallbackLcid;
+  // The plain compares ask for every pair of strings; the name seldom changes between them, and
+  // the table is searched by name one row after another.
+  thread_local char last_value[2 * kPosixNameSize] = {};
+  thread_local uint32_t last_lcid = 0;
+  if (last_lcid != 0 && std::strcmp(value, last_value) == 0) return last_lcid;
+  const uint32_t lcid = LcidOfEnvironment(value);
+  if (std::strlen(value) < sizeof(last_value)) {
+    std::strcpy(last_value, value);
+    last_lcid = lcid;
+  }
+  return lcid;
 }
 
 uint32_t ResolveLcid(uint32_t lcid) {
