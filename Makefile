@@ -4,8 +4,8 @@
 # What each entry point needs from Debian, one list each: `make deps-NAME` installs what is
 # missing of packages.NAME.
 packages.run   := g++ cmake ninja-build pkg-config zlib1g-dev libicu-dev locales help2man
-packages.test  := $(packages.run) libgtest-dev libgmock-dev python3 mscompress tzdata valgrind
-packages.bench := $(packages.run) libbenchmark-dev
+packages.test  := $(packages.run) libgtest-dev libgmock-dev python3 mscompress tzdata valgrind locales-all
+packages.bench := $(packages.run) libbenchmark-dev locales-all
 packages.fuzz  := $(packages.run) clang libclang-rt-14-dev
 packages.threads := $(packages.fuzz)
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
