@@ -42,6 +42,7 @@ constexpr DoubleByteSet kDoubleByteSets[] = {
 struct DoubleByteText {
   std::vector<uint8_t> bytes;
   std::vector<size_t> chunks;  // where each call's kChunk characters start, and the end
+  size_t chars = 0;            // so the last call takes only those left
   std::vector<char16_t> wide;
 };
 
@@ -86,6 +87,9 @@ std::vector<uint16_t> DoubleByteCodes(const char* set) {
   return pairs;
 }
 
+// The characters of call i: kChunk but in the last call.
+size_t ChunkChars(const DoubleByteText& text, size_t i) { return std::min<size_t>(kChunk, text.chars - i * kChunk); }
+
 // East Asian text runs: phrases of double-byte characters (its punctuation is double-byte too)
 // between short runs of ASCII, such as numbers and Latin words. Nine characters in ten are of
 // the set's common ones, as in running text, the others of all its double-byte characters.
@@ -99,8 +103,8 @@ void MakeDoubleByteText(const DoubleByteSet& set, DoubleByteText& text) {
   std::mt19937 random(42);
   size_t run_left = 0;
   bool ascii_run = false;
-  for (size_t chars = 0; text.bytes.size() < kBytes; ++chars) {
-    if (chars % kChunk == 0) text.chunks.push_back(text.bytes.size());
+  for (; text.bytes.size() < kBytes; ++text.chars) {
+    if (text.chars % kChunk == 0) text.chunks.push_back(text.bytes.size());
     if (run_left == 0) {
       ascii_run = !ascii_run;
       run_left = ascii_run ? 1 + random() % 8 : 4 + random() % 24;
@@ -118,7 +122,7 @@ void MakeDoubleByteText(const DoubleByteSet& set, DoubleByteText& text) {
   HCONVERSION h = nullptr;
   QX_OpenConversion(&h, set.name, "Unicode", "BREAKWITHERROR");
   for (size_t i = 0; i + 1 < text.chunks.size(); ++i) {
-    unsigned short count = kChunk;
+    unsigned short count = static_cast<unsigned short>(ChunkChars(text, i));
     size_t at = text.wide.size();
     text.wide.resize(at + kChunk);
     QX_BufferConvert(h, text.wide.data() + at, 2 * kChunk, text.bytes.data() + text.chunks[i], &count);
@@ -163,7 +167,7 @@ struct Source {
   const uint8_t* bytes;
   size_t size;                        // bytes
   size_t unit;                        // bytes per character; 0 when calls cut at chunks
-  const std::vector<size_t>* chunks;  // multibyte text only
+  const DoubleByteText* chunked;      // multibyte text only: the calls cut at its chunks
 };
 
 Source SourceOf(Data& d, Text text, bool as_unicode = false) {
@@ -176,7 +180,7 @@ Source SourceOf(Data& d, Text text, bool as_unicode = false) {
   }
   DoubleByteText& t = d.double_byte[static_cast<int>(text) - kFirstDoubleByte];
   if (as_unicode) return {reinterpret_cast<const uint8_t*>(t.wide.data()), 2 * t.wide.size(), 2, nullptr};
-  return {t.bytes.data(), t.bytes.size(), 0, &t.chunks};
+  return {t.bytes.data(), t.bytes.size(), 0, &t};
 }
 
 const DoubleByteSet& SetOf(Text text) { return kDoubleByteSets[static_cast<int>(text) - kFirstDoubleByte]; }
@@ -200,8 +204,10 @@ void Qxw32(benchmark::State& state, const char* from, const char* to, const char
       out += 0xFFFF;
       if (out > d.out.data() + d.out.size() - 0x10000) out = d.out.data();
     };
-    if (source.chunks != nullptr) {
-      for (size_t i = 0; i + 1 < source.chunks->size(); ++i) call((*source.chunks)[i], kChunk);
+    if (source.chunked != nullptr) {
+      for (size_t i = 0; i + 1 < source.chunked->chunks.size(); ++i) {
+        call(source.chunked->chunks[i], ChunkChars(*source.chunked, i));
+      }
     } else {
       for (size_t at = 0; at < source.size; at += kChunk * source.unit) {
         call(at, std::min<size_t>(kChunk, (source.size - at) / source.unit));

@@ -88,19 +88,15 @@ class TConversion : public Allocated {
   // its cell.
   static constexpr uint16_t kNotDirect = 0x100;
   uint16_t direct[256] = {};
-  // From a multibyte set: by the two bytes at a character's start (first + 256 * next), the
-  // target code of that character when its cell maps it straight to one, else 0 (no code maps
-  // to 0 but the terminator, which the loop leaves to the full path). A one-byte character
-  // finds its target whatever byte follows; a zero, and a lead byte before a zero, which reads
-  // as a character of its own, find 0. One lookup per character, in 128 KiB.
-  uint16_t* direct_starts = nullptr;
+  // From a multibyte set or Unicode: by source code, the target code when the code's cell maps
+  // it straight to one, else 0 (no code maps to 0 but the terminator, which the loops leave to
+  // the full path). One lookup per character, in 128 KiB.
+  uint16_t* direct_codes = nullptr;
   // From a multibyte set: 1 for the bytes that start a pair (never the terminator), and the
-  // same as ranges for the block-wise scan.
+  // same as ranges for the block reader, which is null when the ranges are too many.
   uint8_t lead_bytes[256] = {};
   LeadRanges lead_ranges;
-  // From Unicode: the target code of each unit whose cell maps it straight to one, by page
-  // like the cells, else 0. Pages no cell is on read from one page of zeros.
-  const uint16_t* direct_pages[256] = {};
+  BlockReader read_block = nullptr;
 
   // What a code the build left undecided becomes, taken when it is met.
   TConversionClass LateCell(uint16_t code) const;

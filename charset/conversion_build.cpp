@@ -107,42 +107,20 @@ void CopyName(char* field, const char* name) {
   field[n] = '\0';
 }
 
-// The page that direct_pages hold for the pages no cell is on.
-const uint16_t kNoDirectPage[256] = {};
-
-uint16_t DirectTarget(const TConversionClass& cell) { return cell.action == kMapped ? cell.value : 0; }
-
-// Fills direct_pages from the cells; false when a page cannot be allocated.
-bool BuildDirectPages(TConversion& c) {
-  for (int high = 0; high < 256; ++high) {
-    const TConversionClass* cells = c.cells.Page(static_cast<uint8_t>(high));
-    c.direct_pages[high] = kNoDirectPage;
-    if (cells == nullptr) continue;
-    auto* page = static_cast<uint16_t*>(AllocOrNull(256 * sizeof(uint16_t)));
-    if (page == nullptr) return false;
-    for (int low = 0; low < 256; ++low) page[low] = DirectTarget(cells[low]);
-    c.direct_pages[high] = page;
+// Fills direct_codes from the cells, and for a multibyte source lead_bytes and lead_ranges;
+// false when the table cannot be allocated.
+bool BuildDirectCodes(TConversion& c) {
+  c.direct_codes = static_cast<uint16_t*>(AllocOrNull(65536 * sizeof(uint16_t)));
+  if (c.direct_codes == nullptr) return false;
+  for (uint32_t code = 0; code <= 0xFFFF; ++code) {
+    TConversionClass cell = c.cells.Get(static_cast<uint16_t>(code));
+    c.direct_codes[code] = cell.action == kMapped ? cell.value : 0;
   }
-  return true;
-}
-
-// Fills direct_starts, lead_bytes and lead_ranges; false when the table cannot be allocated.
-bool BuildDirectStarts(TConversion& c) {
-  const auto* set = static_cast<const TMultiByte*>(c.source);
-  for (int b = 1; b < 256; ++b) c.lead_bytes[b] = set->IsOneByte(static_cast<uint8_t>(b)) ? 0 : 1;
-  c.lead_ranges = MakeLeadRanges(c.lead_bytes);
-  c.direct_starts = static_cast<uint16_t*>(AllocOrNull(65536 * sizeof(uint16_t)));
-  if (c.direct_starts == nullptr) return false;
-  for (int first = 0; first < 256; ++first) {
-    if (c.lead_bytes[first] == 0) {
-      uint16_t target = first == 0 ? 0 : DirectTarget(c.cells.Get(static_cast<uint16_t>(first)));
-      for (int next = 0; next < 256; ++next) c.direct_starts[first + 256 * next] = target;
-    } else {
-      c.direct_starts[first] = 0;
-      for (int next = 1; next < 256; ++next) {
-        c.direct_starts[first + 256 * next] = DirectTarget(c.cells.Get(static_cast<uint16_t>(first << 8 | next)));
-      }
-    }
+  if (c.source->Kind() == kMultiByteSet) {
+    const auto* set = static_cast<const TMultiByte*>(c.source);
+    for (int b = 1; b < 256; ++b) c.lead_bytes[b] = set->IsOneByte(static_cast<uint8_t>(b)) ? 0 : 1;
+    c.lead_ranges = MakeLeadRanges(c.lead_bytes);
+    if (c.lead_ranges.count != 0) c.read_block = ChooseBlockReader();
   }
   return true;
 }
@@ -154,10 +132,7 @@ TConversion::~TConversion() {
   delete target;
   delete definition;
   FreeIfNotNull(records);
-  FreeIfNotNull(direct_starts);
-  for (const uint16_t* page : direct_pages) {
-    if (page != nullptr && page != kNoDirectPage) FreeIfNotNull(const_cast<uint16_t*>(page));
-  }
+  FreeIfNotNull(direct_codes);
 }
 
 TConversionClass TConversion::LateCell(uint16_t code) const { return KindCell(*definition, code); }
@@ -184,10 +159,7 @@ int32_t BuildConversion(const char* source, const char* target, const char* clas
   }
   // Converting never allocates: a page the build did not touch reads as undecided.
   c->cells.StopGrowing();
-  bool direct_ok = true;
-  if (c->source->Kind() == kMultiByteSet) direct_ok = BuildDirectStarts(*c);
-  if (c->source->Kind() == kUnicodeSet) direct_ok = BuildDirectPages(*c);
-  if (!direct_ok) {
+  if (!c->source->IsSingleByte() && !BuildDirectCodes(*c)) {
     delete c;
     return QXERR_INVALID_CONVERSION;
   }

@@ -84,6 +84,11 @@ struct MultiByteTarget {
       p[1] = static_cast<uint8_t>(code);
     }
   }
+  // Two bytes: the code's, and after a one-byte code one more that the caller writes over.
+  static void PutOver(uint16_t code, uint8_t* p) {
+    p[0] = static_cast<uint8_t>(code < 256 ? code : code >> 8);
+    p[1] = static_cast<uint8_t>(code);
+  }
   static void PutEscape(uint16_t, uint8_t*) {}
 };
 
@@ -119,10 +124,7 @@ struct DirectRun {
   size_t out = 0;
 };
 
-// The two bytes at a character's start as direct_starts indexes them.
-inline uint16_t StartBytes(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-// From the character at from, the characters whose targets direct_starts holds, at most
+// From the character at from, the characters whose targets direct_codes holds, at most
 // max_chars; the destination has room for two bytes each. A whole block of 64 bytes is taken
 // only where the bytes it reads (and the one after it) are known to be there: those of the
 // readable_chars characters still counted, each of at least one byte, or the readable_bytes
@@ -130,21 +132,18 @@ inline uint16_t StartBytes(const uint8_t* p) { return static_cast<uint16_t>(p[0]
 template <class Target>
 DirectRun DirectFromMultiByte(const TConversion& c, const uint8_t* from, size_t max_chars, size_t readable_chars,
                               size_t readable_bytes, uint8_t* to) {
-  const uint16_t* direct = c.direct_starts;
+  const uint16_t* direct = c.direct_codes;
   DirectRun run;
-  if (c.lead_ranges.count != 0) {
-    while (run.chars + 64 <= max_chars &&
-           (run.chars + 65 <= readable_chars || run.in + 65 <= readable_bytes)) {
-      const uint8_t* block = from + run.in;
-      const uint64_t pairs = PairStarts(LeadByteMask(block, c.lead_ranges));
-      uint8_t positions[72];
-      const size_t n = SetBitPositions(~(pairs << 1), positions);
+  if (c.read_block != nullptr) {
+    while (run.chars + 64 <= max_chars && (run.chars + 65 <= readable_chars || run.in + 65 <= readable_bytes)) {
+      uint16_t codes[kBlockCodes];
+      const BlockCharacters block = c.read_block(from + run.in, c.lead_ranges, codes);
       uint8_t* out = to + run.out;
-      for (size_t j = 0; j < n; ++j) {
-        const uint16_t target = direct[StartBytes(block + positions[j])];
+      for (size_t j = 0; j < block.count; ++j) {
+        const uint16_t target = direct[codes[j]];
         if (target == 0) {
           run.chars += j;
-          run.in += positions[j];
+          run.in += NthStart(block.starts, j);
           run.out = Target::kFixedBytes != 0 ? run.out + j * Target::kFixedBytes : static_cast<size_t>(out - to);
           return run;
         }
@@ -155,16 +154,16 @@ DirectRun DirectFromMultiByte(const TConversion& c, const uint8_t* from, size_t 
           out += Target::Size(target);
         }
       }
-      if constexpr (Target::kFixedBytes != 0) out += n * Target::kFixedBytes;
-      run.chars += n;
-      run.in += 64 + (pairs >> 63);
+      if constexpr (Target::kFixedBytes != 0) out += block.count * Target::kFixedBytes;
+      run.chars += block.count;
+      run.in += block.bytes;
       run.out = static_cast<size_t>(out - to);
     }
   }
   for (; run.chars < max_chars; ++run.chars) {
     const uint8_t* p = from + run.in;
     const uint8_t lead = c.lead_bytes[p[0]];
-    const uint16_t target = direct[p[0] | (lead != 0 ? p[1] << 8 : 0)];
+    const uint16_t target = direct[lead != 0 ? p[0] << 8 | p[1] : p[0]];
     if (target == 0) break;
     Target::Put(target, to + run.out);
     run.out += Target::Size(target);
@@ -173,18 +172,39 @@ DirectRun DirectFromMultiByte(const TConversion& c, const uint8_t* from, size_t 
   return run;
 }
 
-// From the unit at from, the units whose targets direct_pages hold, at most max_chars; the
+// From the unit at from, the units whose targets direct_codes holds, at most max_chars; the
 // destination has room for two bytes each.
 template <class Target>
 DirectRun DirectFromUnicode(const TConversion& c, const uint8_t* from, size_t max_chars, uint8_t* to) {
-  DirectRun run;
-  for (; run.chars < max_chars; ++run.chars) {
+  auto target_at = [direct = c.direct_codes, from](size_t i) {
     uint16_t unit;
-    std::memcpy(&unit, from + 2 * run.chars, sizeof(unit));
-    const uint16_t target = c.direct_pages[unit >> 8][unit & 0xFF];
-    if (target == 0) break;
-    Target::Put(target, to + run.out);
-    run.out += Target::Size(target);
+    std::memcpy(&unit, from + 2 * i, sizeof(unit));
+    return direct[unit];
+  };
+  DirectRun run;
+  if constexpr (Target::kFixedBytes != 0) {
+    for (; run.chars < max_chars; ++run.chars) {
+      const uint16_t target = target_at(run.chars);
+      if (target == 0) break;
+      Target::Put(target, to + run.chars * Target::kFixedBytes);
+    }
+    run.out = run.chars * Target::kFixedBytes;
+  } else if (max_chars != 0) {
+    // Codes of one byte and of two alternate without a branch between them: PutOver writes two
+    // bytes whatever the code, the second of which, after a one-byte code, the next character
+    // writes over. So only a character known to be followed by another is written so.
+    uint16_t target = target_at(0);
+    while (target != 0) {
+      const uint16_t next = run.chars + 1 < max_chars ? target_at(run.chars + 1) : 0;
+      if (next == 0) {
+        Target::Put(target, to + run.out);
+      } else {
+        Target::PutOver(target, to + run.out);
+      }
+      run.out += Target::Size(target);
+      ++run.chars;
+      target = next;
+    }
   }
   run.in = 2 * run.chars;
   return run;
