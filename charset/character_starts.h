@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace qxw32 {
 
@@ -51,8 +52,10 @@ struct BlockCharacters {
 constexpr size_t kBlockCodes = 72;
 using BlockReader = BlockCharacters (*)(const uint8_t* p, const LeadRanges& ranges, uint16_t* codes);
 
-// The reader for this processor: with AVX2 where it has it.
+// The reader for this processor: with the widest vectors it has.
 BlockReader ChooseBlockReader();
+// Every reader this processor can run, the plainest first; they read alike.
+std::vector<BlockReader> AvailableBlockReaders();
 
 // The position of the character the index-th bit of starts stands for.
 inline size_t NthStart(uint64_t starts, size_t index) {

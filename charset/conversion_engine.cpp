@@ -139,6 +139,7 @@ DirectRun DirectFromMultiByte(const TConversion& c, const uint8_t* from, size_t 
       uint16_t codes[kBlockCodes];
       const BlockCharacters block = c.read_block(from + run.in, c.lead_ranges, codes);
       uint8_t* out = to + run.out;
+#pragma GCC unroll 4
       for (size_t j = 0; j < block.count; ++j) {
         const uint16_t target = direct[codes[j]];
         if (target == 0) {

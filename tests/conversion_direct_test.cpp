@@ -207,5 +207,61 @@ TEST_F(DirectRunsTest, UnicodeSourcesAgreeWithThePlainLoop) {
   }
 }
 
+// Every block reader this processor runs reads blocks as one character at a time does: lead
+// bytes in one range and in two, runs of lead-byte values of every length, second bytes of lead
+// value, and a last pair that ends past the block.
+TEST(BlockReaders, ReadAsOneCharacterAtATime) {
+  struct Set {
+    std::vector<std::pair<int, int>> lead_ranges;
+  } sets[] = {{{{0x81, 0xFE}}}, {{{0x81, 0x9F}, {0xE0, 0xFC}}}, {{{0x40, 0x40}, {0xFF, 0xFF}}}};
+  std::mt19937 random(64);
+  for (const Set& set : sets) {
+    uint8_t is_lead[256] = {};
+    for (auto [first, last] : set.lead_ranges) {
+      for (int b = first; b <= last; ++b) is_lead[b] = 1;
+    }
+    const LeadRanges ranges = MakeLeadRanges(is_lead);
+    ASSERT_EQ(ranges.count, set.lead_ranges.size());
+    SCOPED_TRACE(testing::Message() << "lead ranges " << set.lead_ranges.size() << " from " << std::hex
+                                    << set.lead_ranges[0].first);
+    for (int trial = 0; trial < 3000; ++trial) {
+      uint8_t block[65];
+      // Mostly lead-byte values, mostly other bytes, or either, so that runs of all lengths occur.
+      const unsigned lead_share = trial % 3 == 0 ? 9 : trial % 3 == 1 ? 1 : 5;
+      for (uint8_t& b : block) {
+        const bool lead = random() % 10 < lead_share;
+        do {
+          b = static_cast<uint8_t>(random());
+        } while ((is_lead[b] != 0) != lead);
+      }
+      std::vector<uint16_t> expected;
+      std::vector<size_t> positions;
+      uint64_t expected_starts = 0;
+      size_t at = 0;
+      while (at < 64) {
+        expected_starts |= uint64_t{1} << at;
+        positions.push_back(at);
+        if (is_lead[block[at]] != 0) {
+          expected.push_back(static_cast<uint16_t>(block[at] << 8 | block[at + 1]));
+          at += 2;
+        } else {
+          expected.push_back(block[at]);
+          at += 1;
+        }
+      }
+      for (BlockReader reader : AvailableBlockReaders()) {
+        uint16_t codes[kBlockCodes];
+        const BlockCharacters read = reader(block, ranges, codes);
+        ASSERT_EQ(read.count, expected.size());
+        EXPECT_EQ(std::vector<uint16_t>(codes, codes + read.count), expected);
+        EXPECT_EQ(read.starts, expected_starts);
+        EXPECT_EQ(read.bytes, at);
+        for (size_t j = 0; j < read.count; ++j) ASSERT_EQ(NthStart(read.starts, j), positions[j]);
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qxw32
