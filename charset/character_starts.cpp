@@ -105,15 +105,15 @@ void PositionCodes(const uint8_t* p, uint64_t pairs, uint16_t* codes) {
 
 #endif
 
-BlockCharacters ReadBlock(const uint8_t* p, const LeadRanges& ranges, uint16_t* codes) {
-  const uint64_t pairs = PairStarts(LeadByteMask(p, ranges));
-  const uint64_t starts = ~(pairs << 1);
+BlockCharacters ReadBlock(const uint8_t* p, const LeadRanges& ranges, uint64_t carry, uint16_t* codes) {
+  const uint64_t pairs = PairStarts(LeadByteMask(p, ranges) & ~carry);
+  const uint64_t starts = ~(pairs << 1) & ~carry;
   uint16_t at_positions[64];
   PositionCodes(p, pairs, at_positions);
   uint8_t positions[72];
   const size_t n = SetBitPositions(starts, positions);
   for (size_t j = 0; j < n; ++j) codes[j] = at_positions[positions[j]];
-  return {n, starts, 64 + static_cast<size_t>(pairs >> 63)};
+  return {n, starts, pairs >> 63};
 }
 
 #if defined(__x86_64__)
@@ -142,7 +142,7 @@ constexpr PackShuffles MakePackShuffles() {
 constexpr PackShuffles kPackShuffles = MakePackShuffles();
 
 __attribute__((target("avx2,popcnt"))) BlockCharacters ReadBlockAvx2(const uint8_t* p, const LeadRanges& ranges,
-                                                                      uint16_t* codes) {
+                                                                      uint64_t carry, uint16_t* codes) {
   const __m256i first0 = _mm256_set1_epi8(static_cast<char>(ranges.first[0]));
   const __m256i span0 = _mm256_set1_epi8(static_cast<char>(ranges.span[0]));
   const __m256i first1 = _mm256_set1_epi8(static_cast<char>(ranges.first[1]));
@@ -157,8 +157,8 @@ __attribute__((target("avx2,popcnt"))) BlockCharacters ReadBlockAvx2(const uint8
                                          _mm256_cmpeq_epi8(_mm256_min_epu8(offset1, span1), offset1));
     lead_values |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(hits))) << (32 * half);
   }
-  const uint64_t pairs = PairStarts(lead_values);
-  const uint64_t starts = ~(pairs << 1);
+  const uint64_t pairs = PairStarts(lead_values & ~carry);
+  const uint64_t starts = ~(pairs << 1) & ~carry;
   // Byte i of each half takes bit i of the half's 32 pair bits: each 128-bit lane spreads two of
   // the four bytes over its sixteen.
   const __m256i spread_bytes = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2,
@@ -184,21 +184,21 @@ __attribute__((target("avx2,popcnt"))) BlockCharacters ReadBlockAvx2(const uint8
       n += static_cast<size_t>(__builtin_popcount(kept));
     }
   }
-  return {n, starts, 64 + static_cast<size_t>(pairs >> 63)};
+  return {n, starts, pairs >> 63};
 }
 
 // With 64-byte vectors, the comparisons give the bit masks directly and one compression packs
 // the codes of 32 positions.
 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi2,popcnt"))) BlockCharacters ReadBlockAvx512(
-    const uint8_t* p, const LeadRanges& ranges, uint16_t* codes) {
+    const uint8_t* p, const LeadRanges& ranges, uint64_t carry, uint16_t* codes) {
   const __m512i bytes = _mm512_loadu_si512(p);
   uint64_t lead_values = 0;
   for (size_t r = 0; r < LeadRanges::kMaxLeadRanges; ++r) {
     const __m512i offset = _mm512_sub_epi8(bytes, _mm512_set1_epi8(static_cast<char>(ranges.first[r])));
     lead_values |= _mm512_cmple_epu8_mask(offset, _mm512_set1_epi8(static_cast<char>(ranges.span[r])));
   }
-  const uint64_t pairs = PairStarts(lead_values);
-  const uint64_t starts = ~(pairs << 1);
+  const uint64_t pairs = PairStarts(lead_values & ~carry);
+  const uint64_t starts = ~(pairs << 1) & ~carry;
   size_t n = 0;
   for (unsigned half = 0; half < 2; ++half) {
     const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half));
@@ -212,7 +212,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi2,popcnt"))) BlockCha
     _mm512_storeu_si512(codes + n, _mm512_maskz_compress_epi16(kept, position_codes));
     n += static_cast<size_t>(__builtin_popcount(kept));
   }
-  return {n, starts, 64 + static_cast<size_t>(pairs >> 63)};
+  return {n, starts, pairs >> 63};
 }
 
 bool HasAvx512Words() {

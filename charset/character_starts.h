@@ -24,7 +24,8 @@ struct LeadRanges {
 LeadRanges MakeLeadRanges(const uint8_t is_lead[256]);
 
 // Of 64 bytes starting at a character, with lead-byte values at the bits of lead_values: bit i
-// set when byte i is the first of a pair. A run of lead-byte values that starts a character
+// set when byte i is the first of a pair. (A block whose first byte ends a pair passes its
+// lead_values without bit 0, which then starts nothing.) A run of lead-byte values that starts a character
 // alternates lead and second byte from its first byte on, whatever the values (a second byte
 // may have a lead byte's value); the run's first byte starts a character, because the byte
 // before it, having no lead-byte value, ends one. So within each run, the bits at an even
@@ -38,19 +39,22 @@ inline uint64_t PairStarts(uint64_t lead_values) {
   return lead_values & (odd_started ^ kEvenBits);
 }
 
-// The characters of a block: how many, the bit of each one's first byte, and the bytes they
-// take (65 when the last is a pair whose second byte follows the block).
+// The characters of a block: how many, the bit of each one's first byte, and 1 when the last
+// is a pair whose second byte is the next block's first, else 0.
 struct BlockCharacters {
   size_t count;
   uint64_t starts;
-  size_t bytes;
+  uint64_t carry;
 };
 
-// Reads the characters of the 64 bytes at p, which start a character, writing their codes in
-// order (a pair's lead byte * 256 + second byte, a one-byte character's byte) to codes, which
-// has room for kBlockCodes. Reads the byte after the block too.
+// Reads the characters that start in the 64 bytes at p, writing their codes in order (a pair's
+// lead byte * 256 + second byte, a one-byte character's byte) to codes, which has room for
+// kBlockCodes. carry is 1 when the first byte is the second of a pair begun before the block,
+// else 0 (the block starts a character). Reads the byte after the block too. Blocks at fixed
+// steps with the carry passed on depend on one another by that bit alone, so that a processor
+// can read several at once.
 constexpr size_t kBlockCodes = 72;
-using BlockReader = BlockCharacters (*)(const uint8_t* p, const LeadRanges& ranges, uint16_t* codes);
+using BlockReader = BlockCharacters (*)(const uint8_t* p, const LeadRanges& ranges, uint64_t carry, uint16_t* codes);
 
 // The reader for this processor: with the widest vectors it has.
 BlockReader ChooseBlockReader();

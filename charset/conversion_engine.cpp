@@ -84,10 +84,14 @@ struct MultiByteTarget {
       p[1] = static_cast<uint8_t>(code);
     }
   }
-  // Two bytes: the code's, and after a one-byte code one more that the caller writes over.
-  static void PutOver(uint16_t code, uint8_t* p) {
-    p[0] = static_cast<uint8_t>(code < 256 ? code : code >> 8);
+  // Two bytes: the code's, and after a one-byte code one more that the caller writes over;
+  // answers the code's size. Arithmetic rather than a comparison, so that no branch follows
+  // where text switches between one-byte and two-byte characters.
+  static size_t PutOver(uint16_t code, uint8_t* p) {
+    const unsigned two = (code + 0xFF00u) >> 16;
+    p[0] = static_cast<uint8_t>(code >> (8 * two));
     p[1] = static_cast<uint8_t>(code);
+    return 1 + two;
   }
   static void PutEscape(uint16_t, uint8_t*) {}
 };
@@ -124,43 +128,72 @@ struct DirectRun {
   size_t out = 0;
 };
 
+// Converts kBlocks blocks of 64 bytes from the character at from + run.in, as far as their
+// characters map straight to a target code; false when one does not, where the run stops. The
+// blocks' codes are looked up in one loop, so that its one hard-to-predict end is shared by them.
+template <class Target, size_t kBlocks>
+bool ConvertBlocks(const TConversion& c, const uint8_t* from, uint8_t* to, DirectRun& run) {
+  uint16_t codes[(kBlocks - 1) * 64 + kBlockCodes];
+  size_t first_code[kBlocks];
+  uint64_t starts[kBlocks];
+  size_t n = 0;
+  uint64_t carry = 0;
+  for (size_t b = 0; b < kBlocks; ++b) {
+    const BlockCharacters block = c.read_block(from + run.in + 64 * b, c.lead_ranges, carry, codes + n);
+    first_code[b] = n;
+    starts[b] = block.starts;
+    n += block.count;
+    carry = block.carry;
+  }
+  const uint16_t* direct = c.direct_codes;
+  uint8_t* out = to + run.out;
+#pragma GCC unroll 4
+  for (size_t j = 0; j < n; ++j) {
+    const uint16_t target = direct[codes[j]];
+    if (target == 0) {
+      size_t b = kBlocks - 1;
+      while (first_code[b] > j) --b;
+      run.chars += j;
+      run.in += 64 * b + NthStart(starts[b], j - first_code[b]);
+      run.out = Target::kFixedBytes != 0 ? run.out + j * Target::kFixedBytes : static_cast<size_t>(out - to);
+      return false;
+    }
+    if constexpr (Target::kFixedBytes != 0) {
+      Target::Put(target, out + j * Target::kFixedBytes);
+    } else {
+      Target::Put(target, out);
+      out += Target::Size(target);
+    }
+  }
+  run.chars += n;
+  run.in += 64 * kBlocks + carry;
+  run.out = Target::kFixedBytes != 0 ? run.out + n * Target::kFixedBytes : static_cast<size_t>(out - to);
+  return true;
+}
+
 // From the character at from, the characters whose targets direct_codes holds, at most
-// max_chars; the destination has room for two bytes each. A whole block of 64 bytes is taken
-// only where the bytes it reads (and the one after it) are known to be there: those of the
+// max_chars; the destination has room for two bytes each. Whole blocks of 64 bytes are taken
+// only where the bytes they read (and the one after them) are known to be there: those of the
 // readable_chars characters still counted, each of at least one byte, or the readable_bytes
 // before the terminator. Else characters are read one at a time, each as the full path reads.
 template <class Target>
 DirectRun DirectFromMultiByte(const TConversion& c, const uint8_t* from, size_t max_chars, size_t readable_chars,
                               size_t readable_bytes, uint8_t* to) {
-  const uint16_t* direct = c.direct_codes;
   DirectRun run;
+  auto blocks_fit = [&](size_t blocks) {
+    return run.chars + 64 * blocks <= max_chars &&
+           (run.chars + 64 * blocks + 1 <= readable_chars || run.in + 64 * blocks + 1 <= readable_bytes);
+  };
   if (c.read_block != nullptr) {
-    while (run.chars + 64 <= max_chars && (run.chars + 65 <= readable_chars || run.in + 65 <= readable_bytes)) {
-      uint16_t codes[kBlockCodes];
-      const BlockCharacters block = c.read_block(from + run.in, c.lead_ranges, codes);
-      uint8_t* out = to + run.out;
-#pragma GCC unroll 4
-      for (size_t j = 0; j < block.count; ++j) {
-        const uint16_t target = direct[codes[j]];
-        if (target == 0) {
-          run.chars += j;
-          run.in += NthStart(block.starts, j);
-          run.out = Target::kFixedBytes != 0 ? run.out + j * Target::kFixedBytes : static_cast<size_t>(out - to);
-          return run;
-        }
-        if constexpr (Target::kFixedBytes != 0) {
-          Target::Put(target, out + j * Target::kFixedBytes);
-        } else {
-          Target::Put(target, out);
-          out += Target::Size(target);
-        }
-      }
-      if constexpr (Target::kFixedBytes != 0) out += block.count * Target::kFixedBytes;
-      run.chars += block.count;
-      run.in += block.bytes;
-      run.out = static_cast<size_t>(out - to);
+    constexpr size_t kGroup = 4;
+    while (blocks_fit(kGroup)) {
+      if (!ConvertBlocks<Target, kGroup>(c, from, to, run)) return run;
+    }
+    while (blocks_fit(1)) {
+      if (!ConvertBlocks<Target, 1>(c, from, to, run)) return run;
     }
   }
+  const uint16_t* direct = c.direct_codes;
   for (; run.chars < max_chars; ++run.chars) {
     const uint8_t* p = from + run.in;
     const uint8_t lead = c.lead_bytes[p[0]];
@@ -190,22 +223,23 @@ DirectRun DirectFromUnicode(const TConversion& c, const uint8_t* from, size_t ma
       Target::Put(target, to + run.chars * Target::kFixedBytes);
     }
     run.out = run.chars * Target::kFixedBytes;
-  } else if (max_chars != 0) {
+  } else if (max_chars != 0 && target_at(0) != 0) {
     // Codes of one byte and of two alternate without a branch between them: PutOver writes two
     // bytes whatever the code, the second of which, after a one-byte code, the next character
-    // writes over. So only a character known to be followed by another is written so.
+    // writes over. So every character but the last is written so, once the next is known.
+    uint8_t* out = to;
     uint16_t target = target_at(0);
-    while (target != 0) {
-      const uint16_t next = run.chars + 1 < max_chars ? target_at(run.chars + 1) : 0;
-      if (next == 0) {
-        Target::Put(target, to + run.out);
-      } else {
-        Target::PutOver(target, to + run.out);
-      }
-      run.out += Target::Size(target);
-      ++run.chars;
+    size_t i = 0;
+    for (; i + 1 < max_chars; ++i) {
+      const uint16_t next = target_at(i + 1);
+      if (next == 0) break;
+      out += Target::PutOver(target, out);
       target = next;
     }
+    Target::Put(target, out);
+    out += Target::Size(target);
+    run.chars = i + 1;
+    run.out = static_cast<size_t>(out - to);
   }
   run.in = 2 * run.chars;
   return run;

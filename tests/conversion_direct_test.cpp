@@ -209,7 +209,7 @@ TEST_F(DirectRunsTest, UnicodeSourcesAgreeWithThePlainLoop) {
 
 // Every block reader this processor runs reads blocks as one character at a time does: lead
 // bytes in one range and in two, runs of lead-byte values of every length, second bytes of lead
-// value, and a last pair that ends past the block.
+// value, a first byte that ends a pair begun before, and a last pair that ends past the block.
 TEST(BlockReaders, ReadAsOneCharacterAtATime) {
   struct Set {
     std::vector<std::pair<int, int>> lead_ranges;
@@ -234,10 +234,12 @@ TEST(BlockReaders, ReadAsOneCharacterAtATime) {
           b = static_cast<uint8_t>(random());
         } while ((is_lead[b] != 0) != lead);
       }
+      // The block starts a character, or its first byte ends a pair begun before it.
+      const uint64_t carry = trial % 2;
       std::vector<uint16_t> expected;
       std::vector<size_t> positions;
       uint64_t expected_starts = 0;
-      size_t at = 0;
+      size_t at = carry;
       while (at < 64) {
         expected_starts |= uint64_t{1} << at;
         positions.push_back(at);
@@ -251,11 +253,11 @@ TEST(BlockReaders, ReadAsOneCharacterAtATime) {
       }
       for (BlockReader reader : AvailableBlockReaders()) {
         uint16_t codes[kBlockCodes];
-        const BlockCharacters read = reader(block, ranges, codes);
+        const BlockCharacters read = reader(block, ranges, carry, codes);
         ASSERT_EQ(read.count, expected.size());
         EXPECT_EQ(std::vector<uint16_t>(codes, codes + read.count), expected);
         EXPECT_EQ(read.starts, expected_starts);
-        EXPECT_EQ(read.bytes, at);
+        EXPECT_EQ(read.carry, at - 64);
         for (size_t j = 0; j < read.count; ++j) ASSERT_EQ(NthStart(read.starts, j), positions[j]);
         if (HasFailure()) return;
       }
