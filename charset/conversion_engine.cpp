@@ -185,7 +185,7 @@ DirectRun DirectFromMultiByte(const TConversion& c, const uint8_t* from, size_t 
            (run.chars + 64 * blocks + 1 <= readable_chars || run.in + 64 * blocks + 1 <= readable_bytes);
   };
   if (c.read_block != nullptr) {
-    constexpr size_t kGroup = 4;
+    constexpr size_t kGroup = 8;
     while (blocks_fit(kGroup)) {
       if (!ConvertBlocks<Target, kGroup>(c, from, to, run)) return run;
     }
@@ -230,6 +230,7 @@ DirectRun DirectFromUnicode(const TConversion& c, const uint8_t* from, size_t ma
     uint8_t* out = to;
     uint16_t target = target_at(0);
     size_t i = 0;
+#pragma GCC unroll 4
     for (; i + 1 < max_chars; ++i) {
       const uint16_t next = target_at(i + 1);
       if (next == 0) break;
