@@ -14,6 +14,7 @@
 #include "charset/conversion.h"
 #include "charset_fixture.h"
 #include "frame/client.h"
+#include "platform/host.h"
 
 namespace qxw32 {
 namespace {
@@ -204,6 +205,31 @@ TEST_F(DirectRunsTest, UnicodeSourcesAgreeWithThePlainLoop) {
         if (HasFatalFailure()) return;
       }
     }
+  }
+}
+
+// The direct tables are allocated at open: a failure there, as anywhere in the open, releases
+// what was built.
+TEST_F(DirectRunsTest, FailedAllocationsReleaseEverything) {
+  const char* pairs[][2] = {{"WIN936", "Unicode"}, {"Unicode", "WIN932"}};
+  for (auto [source, target] : pairs) {
+    SCOPED_TRACE(std::string(source) + " -> " + target);
+    bool opened = false;
+    for (long n = 0; n < 5000 && !opened; ++n) {
+      HCONVERSION h = nullptr;
+      host::FailAllocationAfter(n);
+      int32_t status = QX_OpenConversion(&h, source, target, "DEFAULT");
+      host::StopFailingAllocations();
+      if (status == QXERR_OK) {
+        opened = true;
+        EXPECT_EQ(QX_CloseConversion(h), QXERR_OK);
+      } else {
+        ASSERT_EQ(status, QXERR_INVALID_CONVERSION);
+        EXPECT_EQ(h, nullptr);
+        EXPECT_EQ(CurrentClient()->conversion_head, nullptr);
+      }
+    }
+    EXPECT_TRUE(opened);
   }
 }
 
