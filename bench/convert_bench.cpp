@@ -162,7 +162,7 @@ Data& Shared() {
 enum class Text { kLatin, kLatinMixed, kCentral, kWide, kWin932, kWin936, kWin949, kWin950 };
 constexpr int kFirstDoubleByte = static_cast<int>(Text::kWin932);
 
-// A text, and whether it is read as Unicode: the double-byte texts are read either way.
+// A text as the calls read it.
 struct Source {
   const uint8_t* bytes;
   size_t size;                        // bytes
@@ -170,6 +170,7 @@ struct Source {
   const DoubleByteText* chunked;      // multibyte text only: the calls cut at its chunks
 };
 
+// as_unicode: a double-byte text's Unicode form.
 Source SourceOf(Data& d, Text text, bool as_unicode = false) {
   switch (text) {
     case Text::kLatin: return {d.latin.data(), kBytes, 1, nullptr};
@@ -196,11 +197,12 @@ void Qxw32(benchmark::State& state, const char* from, const char* to, const char
     return;
   }
   const Source source = SourceOf(d, text, as_unicode);
+  bool stopped = false;
   for (auto _ : state) {
     uint8_t* out = d.out.data();
     auto call = [&](size_t at, size_t chars) {
       unsigned short count = static_cast<unsigned short>(chars);
-      QX_BufferConvert(h, out, 0xFFFF, source.bytes + at, &count);
+      stopped |= QX_BufferConvert(h, out, 0xFFFF, source.bytes + at, &count) != QXERR_OK || count != chars;
       out += 0xFFFF;
       if (out > d.out.data() + d.out.size() - 0x10000) out = d.out.data();
     };
@@ -216,6 +218,7 @@ void Qxw32(benchmark::State& state, const char* from, const char* to, const char
     benchmark::DoNotOptimize(d.out.data());
     benchmark::ClobberMemory();
   }
+  if (stopped) state.SkipWithError("a conversion stopped");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size));
   QX_CloseConversion(h);
 }
