@@ -1,6 +1,7 @@
-// Three readers of a block: one on SSE2 (or plain words elsewhere), which lists the positions
-// of the characters and copies their codes one by one; one on AVX2, which packs the codes of
-// eight positions at a time with one byte shuffle; one on AVX-512, which packs 32 at a time.
+// Two readers of a block: one on SSE2 (or plain words elsewhere), which lists the positions of
+// the characters and copies their codes one by one; one on AVX2, which packs the codes of eight
+// positions at a time with one byte shuffle. (AVX-512, packing 32 at a time with one
+// compression, measured no faster than AVX2.)
 #include "charset/character_starts.h"
 
 #include <array>
@@ -187,38 +188,9 @@ __attribute__((target("avx2,popcnt"))) BlockCharacters ReadBlockAvx2(const uint8
   return {n, starts, pairs >> 63};
 }
 
-// With 64-byte vectors, the comparisons give the bit masks directly and one compression packs
-// the codes of 32 positions.
-__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi2,popcnt"))) BlockCharacters ReadBlockAvx512(
-    const uint8_t* p, const LeadRanges& ranges, uint64_t carry, uint16_t* codes) {
-  const __m512i bytes = _mm512_loadu_si512(p);
-  uint64_t lead_values = 0;
-  for (size_t r = 0; r < LeadRanges::kMaxLeadRanges; ++r) {
-    const __m512i offset = _mm512_sub_epi8(bytes, _mm512_set1_epi8(static_cast<char>(ranges.first[r])));
-    lead_values |= _mm512_cmple_epu8_mask(offset, _mm512_set1_epi8(static_cast<char>(ranges.span[r])));
-  }
-  const uint64_t pairs = PairStarts(lead_values & ~carry);
-  const uint64_t starts = ~(pairs << 1) & ~carry;
-  size_t n = 0;
-  for (unsigned half = 0; half < 2; ++half) {
-    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half));
-    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half + 1));
-    const uint32_t half_pairs = static_cast<uint32_t>(pairs >> (32 * half));
-    // A pair's code has its first byte high and the next low; a one-byte character's, its byte low.
-    const __m512i low = _mm512_cvtepu8_epi16(_mm256_mask_blend_epi8(half_pairs, first, next));
-    const __m512i high = _mm512_cvtepu8_epi16(_mm256_maskz_mov_epi8(half_pairs, first));
-    const __m512i position_codes = _mm512_or_si512(low, _mm512_slli_epi16(high, 8));
-    const uint32_t kept = static_cast<uint32_t>(starts >> (32 * half));
-    _mm512_storeu_si512(codes + n, _mm512_maskz_compress_epi16(kept, position_codes));
-    n += static_cast<size_t>(__builtin_popcount(kept));
-  }
-  return {n, starts, pairs >> 63};
-}
-
-bool HasAvx512Words() {
+bool HasAvx2() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
-         __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt");
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
 }
 
 #endif
@@ -250,18 +222,14 @@ LeadRanges MakeLeadRanges(const uint8_t is_lead[256]) {
 std::vector<BlockReader> AvailableBlockReaders() {
   std::vector<BlockReader> readers{ReadBlock};
 #if defined(__x86_64__)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) readers.push_back(ReadBlockAvx2);
-  if (HasAvx512Words()) readers.push_back(ReadBlockAvx512);
+  if (HasAvx2()) readers.push_back(ReadBlockAvx2);
 #endif
   return readers;
 }
 
 BlockReader ChooseBlockReader() {
 #if defined(__x86_64__)
-  if (HasAvx512Words()) return ReadBlockAvx512;
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) return ReadBlockAvx2;
+  if (HasAvx2()) return ReadBlockAvx2;
 #endif
   return ReadBlock;
 }

@@ -148,25 +148,34 @@ std::vector<uint8_t> MultiByteText(const TMultiByte& set, std::mt19937& random, 
   return text;
 }
 
+// With each block reader this processor runs, and with none (one character at a time).
 TEST_F(DirectRunsTest, MultiByteSourcesAgreeWithThePlainLoop) {
   const char* sets[] = {"WIN932", "WIN936", "WIN949", "WIN950", "SCATTERED", "LASTLEAD"};
   const char* targets[] = {"Unicode", "WIN1252", "WIN950"};
   const char* classes[] = {"DEFAULT", "REPLACEWITH", "BREAKWITHERROR", "SUBLATIN", "ESCAPE"};
+  std::vector<BlockReader> readers = AvailableBlockReaders();
+  readers.push_back(nullptr);
   std::mt19937 random(20);
   for (const char* set : sets) {
     for (const char* target : targets) {
       for (const char* class_name : classes) {
-        SCOPED_TRACE(std::string(set) + " -> " + target + " " + class_name);
         std::unique_ptr<TConversion> c = Build(set, target, class_name);
         ASSERT_NE(c, nullptr);
         const auto& source_set = *static_cast<const TMultiByte*>(c->source);
-        for (int t = 0; t < 3; ++t) {
-          size_t chars = 0;
-          // Without zeros the text is terminated once at its end; with them it is a buffer.
-          std::vector<uint8_t> text = MultiByteText(source_set, random, &chars, t != 0);
-          if (t == 0) text.push_back(0);
-          CompareCases(*c, text, chars, t == 0, random);
-          if (HasFatalFailure()) return;
+        const bool scanned = c->read_block != nullptr;
+        for (size_t r = 0; r < readers.size(); ++r) {
+          SCOPED_TRACE(std::string(set) + " -> " + target + " " + class_name + ", reader " + std::to_string(r));
+          // A set whose lead bytes the readers cannot take is read one character at a time.
+          if (scanned) c->read_block = readers[r];
+          for (int t = 0; t < 3; ++t) {
+            size_t chars = 0;
+            // Without zeros the text is terminated once at its end; with them it is a buffer.
+            std::vector<uint8_t> text = MultiByteText(source_set, random, &chars, t != 0);
+            if (t == 0) text.push_back(0);
+            CompareCases(*c, text, chars, t == 0, random);
+            if (HasFatalFailure()) return;
+          }
+          if (!scanned) break;
         }
       }
     }
