@@ -7,6 +7,7 @@
 
 #include "charset/character_set.h"
 #include "charset/character_starts.h"
+#include "charset/code_packer.h"
 #include "charset/conversion_class.h"
 #include "charset/huge_array.h"
 #include "frame/memory.h"
@@ -99,6 +100,9 @@ class TConversion : public Allocated {
   uint8_t lead_bytes[256] = {};
   LeadRanges lead_ranges;
   BlockReader read_block = nullptr;
+  // From Unicode to a multibyte set: writes the targets of a group of directly mapped
+  // characters at once; null where the processor cannot.
+  CodePacker pack_codes = nullptr;
 
   // What a code the build left undecided becomes, taken when it is met.
   TConversionClass LateCell(uint16_t code) const;

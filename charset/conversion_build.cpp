@@ -117,8 +117,8 @@ void CopyName(char* field, const char* name) {
   field[n] = '\0';
 }
 
-// Fills direct_codes from the cells, and for a multibyte source lead_bytes and lead_ranges;
-// false when the table cannot be allocated.
+// Fills direct_codes from the cells, for a multibyte source lead_bytes and lead_ranges, and
+// chooses the block reader and code packer; false when the table cannot be allocated.
 bool BuildDirectCodes(TConversion& c) {
   c.direct_codes = static_cast<uint16_t*>(AllocOrNull(65536 * sizeof(uint16_t)));
   if (c.direct_codes == nullptr) return false;
@@ -132,6 +132,7 @@ bool BuildDirectCodes(TConversion& c) {
     c.lead_ranges = MakeLeadRanges(c.lead_bytes);
     if (c.lead_ranges.count != 0) c.read_block = ChooseBlockReader();
   }
+  if (c.target->Kind() == kMultiByteSet) c.pack_codes = ChooseCodePacker();
   return true;
 }
 

@@ -223,23 +223,53 @@ DirectRun DirectFromUnicode(const TConversion& c, const uint8_t* from, size_t ma
       Target::Put(target, to + run.chars * Target::kFixedBytes);
     }
     run.out = run.chars * Target::kFixedBytes;
-  } else if (max_chars != 0 && target_at(0) != 0) {
-    // Codes of one byte and of two alternate without a branch between them: PutOver writes two
-    // bytes whatever the code, the second of which, after a one-byte code, the next character
-    // writes over. So every character but the last is written so, once the next is known.
+  } else {
     uint8_t* out = to;
-    uint16_t target = target_at(0);
     size_t i = 0;
+    // Groups are written once the next group is known to map too, whose bytes then write over
+    // what the packer left past the group's end. A group's units are read one after another
+    // up to the first that does not map, so that nothing past a terminator is read.
+    if (c.pack_codes != nullptr) {
+      // Four units' targets as one word, false at the first that does not map.
+      auto look_up_four = [&](size_t at, uint64_t& word) {
+        word = 0;
 #pragma GCC unroll 4
-    for (; i + 1 < max_chars; ++i) {
-      const uint16_t next = target_at(i + 1);
-      if (next == 0) break;
-      out += Target::PutOver(target, out);
-      target = next;
+        for (size_t j = 0; j < 4; ++j) {
+          const uint16_t target = target_at(at + j);
+          if (target == 0) return false;
+          word |= static_cast<uint64_t>(target) << (16 * j);
+        }
+        return true;
+      };
+      auto look_up = [&](size_t at, CodeGroup& group) {
+        return look_up_four(at, group.low) && look_up_four(at + 4, group.high);
+      };
+      CodeGroup group, next;
+      if (2 * kPackedCodes <= max_chars && look_up(0, group)) {
+        for (; i + 2 * kPackedCodes <= max_chars && look_up(i + kPackedCodes, next); i += kPackedCodes) {
+          out += c.pack_codes(group, out);
+          group = next;
+        }
+      }
     }
-    Target::Put(target, out);
-    out += Target::Size(target);
-    run.chars = i + 1;
+    if (i < max_chars && target_at(i) != 0) {
+      // Codes of one byte and of two alternate without a branch between them: PutOver writes
+      // two bytes whatever the code, the second of which, after a one-byte code, the next
+      // character writes over. So every character but the last is written so, once the next
+      // is known.
+      uint16_t target = target_at(i);
+#pragma GCC unroll 4
+      for (; i + 1 < max_chars; ++i) {
+        const uint16_t next = target_at(i + 1);
+        if (next == 0) break;
+        out += Target::PutOver(target, out);
+        target = next;
+      }
+      Target::Put(target, out);
+      out += Target::Size(target);
+      ++i;
+    }
+    run.chars = i;
     run.out = static_cast<size_t>(out - to);
   }
   run.in = 2 * run.chars;

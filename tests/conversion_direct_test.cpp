@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "charset/code_packer.h"
 #include "charset/conversion.h"
 #include "charset_fixture.h"
 #include "frame/client.h"
@@ -182,36 +184,42 @@ TEST_F(DirectRunsTest, MultiByteSourcesAgreeWithThePlainLoop) {
   }
 }
 
+// To a multibyte set, with the code packer this processor runs and with none.
 TEST_F(DirectRunsTest, UnicodeSourcesAgreeWithThePlainLoop) {
   const char* targets[] = {"WIN932", "WIN936", "WIN949", "WIN950", "SCATTERED", "WIN1252", "Unicode"};
   const char* classes[] = {"DEFAULT", "REPLACEWITH", "BREAKWITHERROR", "SUBLATIN", "ESCAPE"};
   std::mt19937 random(23);
   for (const char* target : targets) {
     for (const char* class_name : classes) {
-      SCOPED_TRACE(std::string("Unicode -> ") + target + " " + class_name);
       std::unique_ptr<TConversion> c = Build("Unicode", target, class_name);
       ASSERT_NE(c, nullptr);
-      for (int t = 0; t < 3; ++t) {
-        std::vector<uint8_t> text;
-        size_t chars = 0;
-        while (chars < 600) {
-          const int kind = static_cast<int>(random() % 8);
-          const size_t length = 1 + random() % (kind < 4 ? 60 : 5);
-          for (size_t i = 0; i < length; ++i, ++chars) {
-            uint16_t unit = kind < 2   ? static_cast<uint16_t>(0x20 + random() % 95)
-                            : kind < 5 ? static_cast<uint16_t>(0x4E00 + random() % 0x5000)
-                            : kind < 7 ? static_cast<uint16_t>(0x80 + random() % 0x3000)
-                                       : static_cast<uint16_t>(t == 0 ? 0xC0 : 0);
-            text.push_back(static_cast<uint8_t>(unit));
-            text.push_back(static_cast<uint8_t>(unit >> 8));
+      const CodePacker packers[] = {c->pack_codes, nullptr};
+      for (CodePacker packer : packers) {
+        SCOPED_TRACE(std::string("Unicode -> ") + target + " " + class_name + (packer != nullptr ? ", packed" : ""));
+        c->pack_codes = packer;
+        for (int t = 0; t < 3; ++t) {
+          std::vector<uint8_t> text;
+          size_t chars = 0;
+          while (chars < 600) {
+            const int kind = static_cast<int>(random() % 8);
+            const size_t length = 1 + random() % (kind < 4 ? 60 : 5);
+            for (size_t i = 0; i < length; ++i, ++chars) {
+              uint16_t unit = kind < 2   ? static_cast<uint16_t>(0x20 + random() % 95)
+                              : kind < 5 ? static_cast<uint16_t>(0x4E00 + random() % 0x5000)
+                              : kind < 7 ? static_cast<uint16_t>(0x80 + random() % 0x3000)
+                                         : static_cast<uint16_t>(t == 0 ? 0xC0 : 0);
+              text.push_back(static_cast<uint8_t>(unit));
+              text.push_back(static_cast<uint8_t>(unit >> 8));
+            }
           }
+          if (t == 0) {
+            text.push_back(0);
+            text.push_back(0);
+          }
+          CompareCases(*c, text, chars, t == 0, random);
+          if (HasFatalFailure()) return;
         }
-        if (t == 0) {
-          text.push_back(0);
-          text.push_back(0);
-        }
-        CompareCases(*c, text, chars, t == 0, random);
-        if (HasFatalFailure()) return;
+        if (packers[0] == nullptr) break;
       }
     }
   }
@@ -296,6 +304,33 @@ TEST(BlockReaders, ReadAsOneCharacterAtATime) {
         for (size_t j = 0; j < read.count; ++j) ASSERT_EQ(NthStart(read.starts, j), positions[j]);
         if (HasFailure()) return;
       }
+    }
+  }
+}
+
+// The packer writes every mix of one-byte and two-byte codes as one at a time does, high byte
+// first: codes at the edges of the two sizes, and two-byte codes whose bytes are 0 or 0xFF.
+TEST(CodePacker, WritesAsOneCodeAtATime) {
+  const CodePacker packer = ChooseCodePacker();
+  if (packer == nullptr) GTEST_SKIP() << "no code packer on this processor";
+  const uint16_t one_byte[] = {0x01, 0x41, 0x80, 0xFF};
+  const uint16_t two_byte[] = {0x0100, 0x01FF, 0x8140, 0x8100, 0xFF00, 0xFFFF, 0xA4A1};
+  std::mt19937 random(8);
+  for (unsigned pattern = 0; pattern < 256; ++pattern) {
+    for (int trial = 0; trial < 4; ++trial) {
+      CodeGroup group{};
+      std::vector<uint8_t> expected;
+      for (unsigned lane = 0; lane < kPackedCodes; ++lane) {
+        const bool two = (pattern >> lane & 1) != 0;
+        const uint16_t code = two ? two_byte[random() % std::size(two_byte)] : one_byte[random() % std::size(one_byte)];
+        (lane < 4 ? group.low : group.high) |= static_cast<uint64_t>(code) << (16 * (lane % 4));
+        if (two) expected.push_back(static_cast<uint8_t>(code >> 8));
+        expected.push_back(static_cast<uint8_t>(code));
+      }
+      uint8_t out[2 * kPackedCodes];
+      const size_t written = packer(group, out);
+      ASSERT_EQ(written, expected.size()) << "pattern " << pattern;
+      ASSERT_EQ(std::vector<uint8_t>(out, out + written), expected) << "pattern " << pattern;
     }
   }
 }
