@@ -132,7 +132,7 @@ bool BuildDirectCodes(TConversion& c) {
     c.lead_ranges = MakeLeadRanges(c.lead_bytes);
     if (c.lead_ranges.count != 0) c.read_block = ChooseBlockReader();
   }
-  if (c.target->Kind() == kMultiByteSet) c.pack_codes = ChooseCodePacker();
+  if (c.source->Kind() == kUnicodeSet && c.target->Kind() == kMultiByteSet) c.pack_codes = ChooseCodePacker();
   return true;
 }
 
