@@ -125,6 +125,15 @@ bool IsCurrentRegistration(const Thread* thread) {
   return (current & 1) != 0 && thread->generation.load(std::memory_order_seq_cst) == current;
 }
 
+bool AnnounceHazard(Thread* thread, const void* object) {
+  // Sequentially consistent, with the checks after it and the destroyer's scan: a destroyer
+  // that makes object unreachable after the checks sees the announcement.
+  thread->hazard.store(object, std::memory_order_seq_cst);
+  return IsCurrentRegistration(thread);
+}
+
+void WithdrawHazard(Thread* thread) { thread->hazard.store(nullptr, std::memory_order_release); }
+
 Thread* CurrentThread() {
   Thread* thread = OwnRecord();
   uint32_t current = ClientGeneration();

@@ -122,7 +122,7 @@ namespace {
 int32_t OpenNamedLocale(HLOCALE* result, uint16_t mask, const char* name) {
   LocaleSystemClass& system = LocaleSystem();
   if (system.pool != nullptr) {
-    if (TLocale* parked = system.pool->Take(name, mask)) {
+    if (TLocale* parked = system.pool->Take(name, mask, nullptr)) {
       *result = ToHandle(parked);
       return QXERR_OK;
     }
@@ -148,6 +148,12 @@ QXW32_API int32_t QXAPI QX_OpenLocale(HLOCALE* result, unsigned short categoryMa
   if (result == nullptr) return QXERR_INVALID_ARGUMENT;
   *result = nullptr;
   if (name == nullptr) return QXERR_INVALID_ARGUMENT;
+  // A parked locale comes back without the lock; the lock would make every thread that
+  // reopens one wait for the others.
+  if (TLocale* parked = TakePooledLocale(name, categoryMask)) {
+    *result = ToHandle(parked);
+    return QXERR_OK;
+  }
   host::Lock lock;
   return OpenNamedLocale(result, categoryMask, name);
 }
