@@ -31,6 +31,8 @@ class Thread : public Allocated {
   ThreadLink* link;
   // Where the tokeniser goes on; shared by the three text variants.
   void* token_position;
+  // The locales-pool entry the thread last took a locale from, which its next take tries first.
+  uint32_t pool_entry;
   // The client generation (ClientGeneration) the record was listed under; any other value
   // makes the registration stale.
   std::atomic<uint32_t> generation;

@@ -16,34 +16,44 @@ void MarkParked(TLocale* locale) {
 
 }  // namespace
 
+TLocale* LocalesPool::TakeFrom(int i, const char* name, uint16_t category_mask, Thread* reader, bool* registered) {
+  Entry& entry = entries_[i];
+  TLocale* locale = entry.locale.load(std::memory_order_acquire);
+  if (locale == nullptr || entry.category_mask.load(std::memory_order_relaxed) != category_mask) return nullptr;
+  // Still in its entry once announced: whoever destroys it takes it out first and then waits.
+  if (reader != nullptr) {
+    *registered = AnnounceHazard(reader, locale);
+    if (!*registered || entry.locale.load(std::memory_order_seq_cst) != locale) return nullptr;
+  }
+  if (locale->pool_state.load(std::memory_order_acquire) != kParked || locale->name == nullptr ||
+      !NamesEqual(locale->name, name)) {
+    return nullptr;
+  }
+  uint16_t state = kParked;
+  if (!locale->pool_state.compare_exchange_strong(state, kInUse, std::memory_order_acq_rel)) return nullptr;
+  // The entry's mask was read apart from its locale, so it may be the mask of one that left the
+  // entry meanwhile; the locale's own settles it.
+  if (locale->category_mask != category_mask) {
+    state = kInUse;
+    locale->pool_state.compare_exchange_strong(state, kParked, std::memory_order_release);
+    return nullptr;
+  }
+  locale->creator_thread.store(host::ThreadId(), std::memory_order_relaxed);
+  if (reader != nullptr) reader->pool_entry = static_cast<uint32_t>(i);
+  return locale;
+}
+
 TLocale* LocalesPool::Take(const char* name, uint16_t category_mask, Thread* reader) {
   if (name == nullptr) return nullptr;
-  TLocale* taken = nullptr;
   const int used = used_.load(std::memory_order_acquire);
-  for (int i = 0; i < used && taken == nullptr; ++i) {
-    Entry& entry = entries_[i];
-    TLocale* locale = entry.locale.load(std::memory_order_acquire);
-    if (locale == nullptr || entry.category_mask.load(std::memory_order_relaxed) != category_mask) continue;
-    // Still in its entry once announced: whoever destroys it takes it out first and then waits.
-    if (reader != nullptr) {
-      if (!AnnounceHazard(reader, locale)) break;
-      if (entry.locale.load(std::memory_order_seq_cst) != locale) continue;
-    }
-    if (locale->pool_state.load(std::memory_order_acquire) != kParked || locale->name == nullptr ||
-        !NamesEqual(locale->name, name)) {
-      continue;
-    }
-    uint16_t state = kParked;
-    if (!locale->pool_state.compare_exchange_strong(state, kInUse, std::memory_order_acq_rel)) continue;
-    // The entry's mask was read apart from its locale, so it may be the mask of one that left
-    // the entry meanwhile; the locale's own settles it.
-    if (locale->category_mask != category_mask) {
-      state = kInUse;
-      locale->pool_state.compare_exchange_strong(state, kParked, std::memory_order_release);
-      continue;
-    }
-    locale->creator_thread.store(host::ThreadId(), std::memory_order_relaxed);
-    taken = locale;
+  // A reader tries the entry it took from last before the others: threads that keep reopening
+  // what they closed then each keep to their own locale, where a scan from the first entry has
+  // them all contend for the same few.
+  const int first = reader != nullptr && reader->pool_entry < static_cast<uint32_t>(used) ? static_cast<int>(reader->pool_entry) : -1;
+  bool registered = true;
+  TLocale* taken = first >= 0 ? TakeFrom(first, name, category_mask, reader, &registered) : nullptr;
+  for (int i = 0; i < used && taken == nullptr && registered; ++i) {
+    if (i != first) taken = TakeFrom(i, name, category_mask, reader, &registered);
   }
   if (reader != nullptr) WithdrawHazard(reader);
   return taken;

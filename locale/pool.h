@@ -29,9 +29,10 @@ class LocalesPool : public Allocated {
     std::atomic<uint16_t> category_mask{0};
   };
 
-  // The first parked locale with exactly this name and mask, now back in use by the calling
-  // thread; null when there is none. A registered reader takes it without the lock (and null
-  // then also when its registration went stale); without one the lock must be held.
+  // A parked locale with exactly this name and mask, now back in use by the calling thread; null
+  // when there is none. A registered reader takes it without the lock (and null then also when
+  // its registration went stale) and tries the entry it took from last first; without a reader
+  // the lock must be held, and the first such entry in entry order answers.
   TLocale* Take(const char* name, uint16_t category_mask, Thread* reader);
   // Parks a locale in use that already has an entry, without the lock; false when it has no
   // entry or is not in use, and Offer decides under the lock.
@@ -48,6 +49,9 @@ class LocalesPool : public Allocated {
 
  private:
   void Park(int i, TLocale* locale);
+  // Takes the locale of entry i when it is parked under this name and mask. *registered turns
+  // false when the reader's registration went stale.
+  TLocale* TakeFrom(int i, const char* name, uint16_t category_mask, Thread* reader, bool* registered);
 
   Entry entries_[kEntryCount];
   std::atomic<int> used_{0};
