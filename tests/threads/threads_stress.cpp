@@ -1,8 +1,9 @@
 // Many threads at once on one client: opens, closes, updates and compares of library locales
 // (under more names and masks than the pool has entries, so that closes evict while other
-// threads take parked locales back), conversions, case mapping, case-insensitive matches and tokenising on the system locales,
-// short-lived threads, and one thread cycling QX_Exit and _QX_InitClient. Every answer is
-// checked against the one a single thread got. Run: qxw32_threads_stress [SECONDS].
+// threads take parked locales back), conversions, case mapping, case-insensitive matches and
+// tokenising on the system locales, short-lived threads, and one thread cycling QX_Exit and
+// _QX_InitClient. Every answer is checked against the one a single thread got.
+// Run: qxw32_threads_stress [SECONDS].
 #include <atomic>
 #include <chrono>
 #include <cstdio>
