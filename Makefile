@@ -10,6 +10,8 @@ packages.fuzz  := $(packages.run) clang libclang-rt-14-dev
 packages.threads := $(packages.fuzz)
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 TOOL := build/tools/qxw32
+# The locales `make run` sorts the sample words under and shows today's date in.
+RUN_LOCALES := en_US.WIN1252 de_DE.WIN1252 sv_SE.WIN1252 da_DK.WIN1252 es_ES.DOS850 cs_CS.WIN1250 pl_PL.DOS852
 
 .PHONY: run test werror test-threads clean
 
@@ -19,10 +21,12 @@ run: deps-run
 	$(TOOL) version
 	$(TOOL) locales
 	$(TOOL) ldids
-	QX_REGISTRY=build/data/registry.reg $(TOOL) collations --locale en_US.WIN1252 \
-	  --locale de_DE.WIN1252 --locale sv_SE.WIN1252 --locale da_DK.WIN1252 --locale es_ES.DOS850 \
-	  --locale cs_CS.WIN1250 --locale pl_PL.DOS852 \
+	QX_REGISTRY=build/data/registry.reg $(TOOL) collations $(addprefix --locale ,$(RUN_LOCALES)) \
 	  --code-page WIN1252 --code-page DOS850 --code-page WIN1250 --code-page DOS852 data/sample_words.txt
+	for locale in $(RUN_LOCALES); do \
+	  printf '%-15s ' $$locale; \
+	  QX_REGISTRY=build/data/registry.reg $(TOOL) date --locale $$locale --encoding UTF-8 || exit 1; \
+	done
 
 test: deps-test
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQXW32_SANITIZE=ON -DQXW32_WERROR=ON
@@ -73,7 +77,7 @@ test-threads: deps-threads
 # Each fuzz target runs for FUZZ_SECONDS (default 60) from an empty corpus (the library target
 # from seeds). A new target is <name>_fuzzer.cpp, its name in fuzz/CMakeLists.txt and here.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := library registry szdd number zone conversion collate text names localedef
+FUZZ_TARGETS := library registry szdd number zone conversion collate text names localedef time_format time_scan
 .PHONY: fuzz
 fuzz: deps-fuzz
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -19,6 +19,18 @@ bool IsRegularFile(const char* path) {
   return path != nullptr && *path != '\0' && ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
+FileIdentity IdentityOf(const char* path) {
+  struct stat info{};
+  FileIdentity identity;
+  if (path == nullptr || *path == '\0' || ::stat(path, &info) != 0) return identity;
+  identity.device = static_cast<uint64_t>(info.st_dev);
+  identity.inode = static_cast<uint64_t>(info.st_ino);
+  identity.size = static_cast<int64_t>(info.st_size);
+  identity.modified_seconds = static_cast<int64_t>(info.st_mtim.tv_sec);
+  identity.modified_nanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec);
+  return identity;
+}
+
 int OpenRegularFile(const char* path) {
   if (path == nullptr || *path == '\0') return -1;
   int fd = -1;

@@ -4,11 +4,26 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace qxw32::host {
 
 // True when path names a regular file (after following links).
 bool IsRegularFile(const char* path);
+
+// What tells one version of a file from another, after following links; all zero when path
+// names nothing that can be examined.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t modified_seconds = 0;
+  int64_t modified_nanoseconds = 0;
+
+  bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity IdentityOf(const char* path);
 
 // A descriptor open for reading on the regular file at path, or -1. The open never waits: a
 // FIFO or a device named where a file is expected is refused like an unreadable file.
