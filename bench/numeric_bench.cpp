@@ -1,6 +1,7 @@
 // Number scanning against the C library on the same texts in the same run: QXN_StrDouble and
 // QXN_StrLongDouble against strtod_l and strtold_l on 17-digit texts, QXN_StrBCD against
-// strtod_l on the same numbers, QXN_StrLong against strtol_l.
+// strtod_l on the same numbers (and on exponents far beyond a record's digits), QXN_StrLong
+// against strtol_l.
 //
 // The counters "library_allocations" and "heap_allocations" are those of allocation_count.h.
 #include <benchmark/benchmark.h>
@@ -103,6 +104,28 @@ void BM_QXN_StrBCD(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_QXN_StrBCD);
+
+// Exponents that ask for far more zeros than a record holds cost no more than small ones.
+const std::vector<std::string>& LargeExponentTexts() {
+  static const std::vector<std::string> texts = {"0E999999", "0.000E999999", "0012E62", "1E999999"};
+  return texts;
+}
+
+void BM_QXN_StrBCD_LargeExponent(benchmark::State& state) {
+  HLOCALE h = NarrowSystemLocale();
+  ScanTexts(state, LargeExponentTexts(), [h](const char* text) {
+    QXBCD bcd;
+    benchmark::DoNotOptimize(QXN_StrBCD(h, text, &bcd));
+    benchmark::DoNotOptimize(bcd);
+  });
+}
+BENCHMARK(BM_QXN_StrBCD_LargeExponent);
+
+void BM_strtod_l_LargeExponent(benchmark::State& state) {
+  locale_t c = CLocale();
+  ScanTexts(state, LargeExponentTexts(), [c](const char* text) { benchmark::DoNotOptimize(strtod_l(text, nullptr, c)); });
+}
+BENCHMARK(BM_strtod_l_LargeExponent);
 
 void BM_QXN_StrLong(benchmark::State& state) {
   HLOCALE h = NarrowSystemLocale();

@@ -1,7 +1,10 @@
 // How the operations scale with threads (1, 4 and 16, in real time): the lock-free text
 // operations that use the thread's scratch buffer or position (in-place case, case-insensitive
-// match, tokens), a conversion on a kept handle, and opens of a pooled locale, which hold the
-// global lock. glibc's strcasecmp_l, strtok_r and toupper_l and iconv run beside them as peers.
+// match, tokens), a conversion on a kept handle, and opens of a pooled locale, which take a
+// parked locale back without the global lock. glibc's strcasecmp_l, strtok_r and toupper_l and
+// iconv run beside them as peers. On a machine other work shares, the real-time figures scale
+// only as far as the peers' do; the CPU time per iteration staying level with more threads is
+// what shows that nothing is contended.
 #include <benchmark/benchmark.h>
 
 #include <iconv.h>

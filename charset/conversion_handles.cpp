@@ -74,14 +74,12 @@ ConversionUse::ConversionUse(Thread* thread, const void* handle) : thread_(threa
   uint32_t generation = 0;
   Slot* slot = SlotOf(handle, &generation);
   if (slot == nullptr) return;
-  // Announced before the checks: a closer that empties the slot after them sees the hazard,
-  // and one that emptied it before them fails them. The registration check makes sure that
-  // closer is looking at this thread's record.
-  thread_->hazard.store(slot, std::memory_order_seq_cst);
-  if (slot->generation.load(std::memory_order_seq_cst) != generation || !IsCurrentRegistration(thread_)) return;
+  // Announced before the generation check: a closer that empties the slot after it sees the
+  // hazard, and one that emptied it before fails it.
+  if (!AnnounceHazard(thread_, slot) || slot->generation.load(std::memory_order_seq_cst) != generation) return;
   conversion_ = slot->conversion.load(std::memory_order_acquire);
 }
 
-ConversionUse::~ConversionUse() { thread_->hazard.store(nullptr, std::memory_order_release); }
+ConversionUse::~ConversionUse() { WithdrawHazard(thread_); }
 
 }  // namespace qxw32

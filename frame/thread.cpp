@@ -125,6 +125,15 @@ bool IsCurrentRegistration(const Thread* thread) {
   return (current & 1) != 0 && thread->generation.load(std::memory_order_seq_cst) == current;
 }
 
+bool AnnounceHazard(Thread* thread, const void* object) {
+  // Sequentially consistent, with the checks after it and the destroyer's scan: a destroyer
+  // that makes object unreachable after the checks sees the announcement.
+  thread->hazard.store(object, std::memory_order_seq_cst);
+  return IsCurrentRegistration(thread);
+}
+
+void WithdrawHazard(Thread* thread) { thread->hazard.store(nullptr, std::memory_order_release); }
+
 Thread* CurrentThread() {
   Thread* thread = OwnRecord();
   uint32_t current = ClientGeneration();
@@ -135,6 +144,10 @@ Thread* CurrentThread() {
 }
 
 void WaitUntilNoThreadHolds(const Client* client, const void* object) {
+  // What made the object unreachable may have been a release store (the pool's entries are
+  // such): without a full fence the scan below could read a reader's hazard before that store
+  // is visible, while the reader, announcing after the scan's read, still finds the object.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
   for (ListLink* link = client->thread_head; link != nullptr;) {
     Thread* thread = static_cast<ThreadLink*>(link)->payload();
     if (thread != nullptr && thread->hazard.load(std::memory_order_seq_cst) == object) {

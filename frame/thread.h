@@ -31,6 +31,8 @@ class Thread : public Allocated {
   ThreadLink* link;
   // Where the tokeniser goes on; shared by the three text variants.
   void* token_position;
+  // The locales-pool entry the thread last took a locale from, which its next take tries first.
+  uint32_t pool_entry;
   // The client generation (ClientGeneration) the record was listed under; any other value
   // makes the registration stale.
   std::atomic<uint32_t> generation;
@@ -57,6 +59,12 @@ Thread* CurrentThread();
 // Whether thread is listed with the client of the moment; a thread that holds a hazard and
 // still finds this true is seen by WaitUntilNoThreadHolds.
 bool IsCurrentRegistration(const Thread* thread);
+// Announces that the thread reads object without the lock, so that whoever destroys it waits
+// for the read to end. True when the registration is current, which makes the announcement
+// one that WaitUntilNoThreadHolds sees; the reader must then still check that object is
+// reachable before it touches it. One object at a time: a new announcement replaces the last.
+bool AnnounceHazard(Thread* thread, const void* object);
+void WithdrawHazard(Thread* thread);
 // Spins until no thread in the client's list holds object as its hazard. The lock must be held.
 void WaitUntilNoThreadHolds(const Client* client, const void* object);
 

@@ -2,6 +2,7 @@
 
 #include "frame/client.h"
 #include "frame/system.h"
+#include "frame/thread.h"
 #include "locale/locale.h"
 #include "locale/pool.h"
 #include "platform/host.h"
@@ -11,6 +12,8 @@ namespace qxw32 {
 void DestroyLocale(TLocale* locale) {
   host::Lock lock;
   if (LocaleSystem().pool != nullptr) LocaleSystem().pool->Forget(locale);
+  // Out of the pool now; a take that found it there before may still be reading it.
+  if (locale->owner != nullptr) WaitUntilNoThreadHolds(locale->owner, locale);
   // A working copy may still share the locale's categories; the locale itself goes now.
   locale->reference_count = 1;
   locale->Release();

@@ -88,9 +88,10 @@ void TLocale::CopyFields(const TLocale& other) {
   std::memcpy(category_data, other.category_data, sizeof(category_data));
   std::memcpy(collation_info, other.collation_info, sizeof(collation_info));
   collate_fns = other.collate_fns;
-  creator_thread = other.creator_thread;
-  pool_state = other.pool_state;
-  closing = other.closing;
+  creator_thread.store(other.creator_thread.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  pool_state.store(other.pool_state.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  closing.store(other.closing.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  time_parked.store(other.time_parked.load(std::memory_order_relaxed), std::memory_order_relaxed);
   category_mask = other.category_mask;
   navigation_fns = other.navigation_fns;
   std::memcpy(extra, other.extra, sizeof(extra));
@@ -184,9 +185,7 @@ void VariantLocale<V>::CopyFrom(CLocale* other_base) {
   std::memcpy(defined_map_storage, other->defined_map_storage, sizeof(defined_map_storage));
   std::memcpy(lead_map_storage, other->lead_map_storage, sizeof(lead_map_storage));
   PointMaps();
-  FreeIfNotNull(name);
-  name = other->name;
-  other->name = nullptr;
+  // The name stays: the copy carries an equal one, and the pool reads this one without the lock.
   ForgetExtensionModule(other);  // taken over with the other fields, so other must not end it
   reference_count = own_references;
   if (other->Release()) delete other;

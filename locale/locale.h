@@ -3,6 +3,7 @@
 // character maps.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "frame/list_link.h"
@@ -85,11 +86,16 @@ class CLocale : public Allocated {
   void* category_data[kCategoryCount] = {};
   uint16_t collation_info[kCollationInfoWords] = {};
   CollateFns collate_fns = {};
-  uint32_t creator_thread = 0;
-  uint16_t pool_state = kInUse;
-  uint32_t closing = 0;
+  // The pool takes and parks locales without the lock (pool.h), so these three are atomic.
+  std::atomic<uint32_t> creator_thread = 0;
+  std::atomic<uint16_t> pool_state = kInUse;
+  std::atomic<uint32_t> closing = 0;
+  // When the pool parked it last (host::MonotonicNanoseconds), by which it evicts.
+  std::atomic<uint64_t> time_parked = 0;
   uint16_t category_mask = 0;
-  char* name = nullptr;  // owned: the name it was opened with
+  // Owned: the name it was opened with, set before the locale is published and kept until it
+  // is destroyed, so that the pool compares it without the lock.
+  char* name = nullptr;
   NavigationFns navigation_fns = {};
   uint8_t* lead_byte_map = nullptr;    // 32 bytes; Multibyte only
   uint8_t* defined_char_map = nullptr; // 32 bytes Narrow, 8192 Wide and Multibyte

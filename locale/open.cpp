@@ -237,7 +237,7 @@ int32_t OpenNamedLocale(HLOCALE* result, uint16_t mask, const char* name, uint32
     if (status != QXERR_OK) return status;
   }
   if (system.pool != nullptr) {
-    if (TLocale* parked = system.pool->Take(name, mask, lcid)) {
+    if (TLocale* parked = system.pool->Take(name, mask, nullptr, lcid)) {
       *result = ToHandle(parked);
       return QXERR_OK;
     }
@@ -274,6 +274,14 @@ QXW32_API int32_t QXAPI QX_OpenLocale(HLOCALE* result, unsigned short categoryMa
   if (result == nullptr) return QXERR_INVALID_ARGUMENT;
   *result = nullptr;
   if (name == nullptr) return QXERR_INVALID_ARGUMENT;
+  // A parked locale comes back without the lock; the lock would make every thread that
+  // reopens one wait for the others. A platform name first needs its host locale, so it takes
+  // the locked way.
+  TLocale* parked = IsPlatformName(name) ? nullptr : TakePooledLocale(name, categoryMask);
+  if (parked != nullptr) {
+    *result = ToHandle(parked);
+    return QXERR_OK;
+  }
   host::Lock lock;
   return OpenNamedLocale(result, categoryMask, name);
 }

@@ -1,5 +1,6 @@
 #include "numeric/bcd_scan.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "numeric/bcd_record.h"
@@ -26,12 +27,12 @@ class BCDDigits {
   // reach the decimal point. Answers the scale.
   int Normalize(int32_t exponent) {
     int64_t scale = static_cast<int64_t>(fraction_digits_) - exponent - dropped_integer_digits_;
-    for (; scale < 0; ++scale) {
-      if (!MakeRoom()) {
+    if (scale < 0) {
+      if (!AppendZeros(-scale)) {
         cut_ = true;
         return 0;
       }
-      digits_[count_++] = '0';
+      scale = 0;
     }
     for (; scale > kBCDMaxScale; --scale) {
       if (count_ == 0) return 0;
@@ -57,6 +58,27 @@ class BCDDigits {
     std::memmove(digits_, digits_ + 1, static_cast<size_t>(count_ - 1));
     --count_;
     return true;
+  }
+  // Appends zeros, dropping leading zeros to make room, in one move however many there are (an
+  // exponent can ask for a million). False, the digits full, once a digit other than 0 would
+  // have to go.
+  bool AppendZeros(int64_t zeros) {
+    int leading = 0;
+    while (leading < count_ && digits_[leading] == '0') ++leading;
+    // Zeros only: those appended lead too, so the digits just fill up.
+    if (leading == count_) {
+      count_ = static_cast<int>(std::min<int64_t>(count_ + zeros, kBCDMaxDigits));
+      std::memset(digits_, '0', static_cast<size_t>(count_));
+      return true;
+    }
+    const int64_t excess = count_ + zeros - kBCDMaxDigits;
+    const int drop = static_cast<int>(std::clamp<int64_t>(excess, 0, leading));
+    std::memmove(digits_, digits_ + drop, static_cast<size_t>(count_ - drop));
+    count_ -= drop;
+    const int added = static_cast<int>(std::min<int64_t>(zeros, kBCDMaxDigits - count_));
+    std::memset(digits_ + count_, '0', static_cast<size_t>(added));
+    count_ += added;
+    return excess <= leading;
   }
   bool Add(int digit) {
     if (!MakeRoom()) {

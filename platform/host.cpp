@@ -48,12 +48,13 @@ uint32_t ThreadId() {
   return known_thread_id;
 }
 
-uint32_t TickCount() {
+uint64_t MonotonicNanoseconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-  return static_cast<uint32_t>(ms);
+  return static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
 }
+
+uint32_t TickCount() { return static_cast<uint32_t>(MonotonicNanoseconds() / 1000000u); }
 
 namespace {
 // The lock's identity of the calling thread: cheaper than its thread id, which is a system call.

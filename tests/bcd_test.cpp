@@ -216,6 +216,15 @@ TEST_F(StrBCD, PosixTextsInEveryVariant) {
       {"5E64", {kOver, 0, 0, "5" + std::string(63, '0')}},
       {"1.2000E-62", {kOk, 0, 63, std::string(61, '0') + "12"}},
       {"12E-70", {kOver, 0, 0, ""}},
+      // Zeros after the digits push leading zeros out, also when the exponent asks for far more
+      // than fit; a zero stays zero however large its exponent.
+      {"0E2", {kOk, 0, 0, "000"}},
+      {"0E999999", {kOk, 0, 0, std::string(64, '0')}},
+      {"0.000E999999", {kOk, 0, 0, std::string(64, '0')}},
+      {"0012E62", {kOk, 0, 0, "12" + std::string(62, '0')}},
+      {"00.10E63", {kOk, 0, 0, "01" + std::string(62, '0')}},
+      {"0012E63", {kOver, 0, 0, "12" + std::string(62, '0')}},
+      {"1E999999", {kOver, 0, 0, "1" + std::string(63, '0')}},
       // An exponent text without digits is not read; one the number does not end at neither.
       {"1.5E", {kOk, 0, 1, "15"}},
       {"1.5 E3", {kOk, 0, 1, "15"}},

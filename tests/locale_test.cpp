@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "frame/thread.h"
 #include "locale/category.h"
+#include "locale/lifecycle.h"
 #include "locale/locale.h"
 #include "locale/pool.h"
 #include "test_support.h"
@@ -187,6 +193,125 @@ TEST_F(Locales, WhenEveryEntryIsInUseTheOfferedLocaleIsDestroyed) {
   ASSERT_EQ(QX_CloseLocale(&extra), QXERR_OK);
   EXPECT_EQ(QX_IsValidHlocale(copy), 0);
   for (HLOCALE h : handles) EXPECT_EQ(QX_IsValidHlocale(h), 1);
+}
+
+// A thread reopens what it closed last, also when an identical locale is parked in an earlier
+// entry; a thread that took nothing from the pool yet takes the first in entry order.
+TEST_F(Locales, ATakeTriesTheEntryTheThreadTookFromLastFirst) {
+  HLOCALE a = BuildTestLocale("aa_AA.TEST");
+  HLOCALE b = BuildTestLocale("aa_AA.TEST");
+  TLocale* first = ToTLocale(a);
+  TLocale* second = ToTLocale(b);
+  ASSERT_EQ(QX_CloseLocale(&a), QXERR_OK);
+  ASSERT_EQ(QX_CloseLocale(&b), QXERR_OK);
+  HLOCALE from_other = nullptr;
+  std::thread other([&] { EXPECT_EQ(QX_OpenLocale(&from_other, 0, "aa_AA.TEST"), QXERR_OK); });
+  other.join();
+  EXPECT_EQ(ToTLocale(from_other), first) << "first in entry order";
+  ASSERT_EQ(QX_OpenLocale(&b, 0, "aa_AA.TEST"), QXERR_OK);
+  EXPECT_EQ(ToTLocale(b), second);
+  ToLocale(from_other)->creator_thread = host::ThreadId();
+  ASSERT_EQ(QX_CloseLocale(&from_other), QXERR_OK);
+  ASSERT_EQ(QX_CloseLocale(&b), QXERR_OK);
+  ASSERT_EQ(QX_OpenLocale(&b, 0, "aa_AA.TEST"), QXERR_OK);
+  EXPECT_EQ(ToTLocale(b), second) << "the entry this thread took from last";
+  EXPECT_EQ(first->pool_state, kParked);
+  ASSERT_EQ(QX_CloseLocale(&b), QXERR_OK);
+}
+
+// Taking a parked locale back and parking it again take no lock, so they go on while another
+// thread holds it.
+TEST_F(Locales, PooledOpensAndClosesGoOnWhileTheLockIsHeld) {
+  HLOCALE h = BuildTestLocale("aa_AA.TEST");
+  TLocale* parked = ToTLocale(h);
+  ASSERT_EQ(QX_CloseLocale(&h), QXERR_OK);
+  std::atomic<bool> registered{false};
+  std::atomic<bool> go{false};
+  // A thread of its own rather than std::async, whose wait joins the thread: the thread's exit
+  // unregisters it, which takes the lock this test holds.
+  std::promise<bool> result;
+  std::future<bool> work = result.get_future();
+  std::thread worker([&] {
+    CurrentThread();
+    registered = true;
+    while (!go) std::this_thread::yield();
+    bool same = true;
+    for (int i = 0; i < 100 && same; ++i) {
+      HLOCALE again = nullptr;
+      same = QX_OpenLocale(&again, 0, "aa_AA.TEST") == QXERR_OK && ToTLocale(again) == parked &&
+             QX_CloseLocale(&again) == QXERR_OK && again == nullptr;
+    }
+    result.set_value(same);
+  });
+  while (!registered) std::this_thread::yield();
+  bool done_under_lock = false;
+  {
+    host::Lock lock;
+    go = true;
+    done_under_lock = work.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  }
+  worker.join();
+  EXPECT_TRUE(done_under_lock);
+  EXPECT_TRUE(work.get());
+  EXPECT_EQ(parked->pool_state, kParked);
+}
+
+// Threads that reopen and close their own names at once each get one of their own locales
+// back every time, never one another thread holds.
+TEST_F(Locales, ConcurrentPooledOpensEachTakeAParkedLocaleOfTheirOwn) {
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 2000;
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&wrong, t] {
+      const std::string name = "t" + std::to_string(t) + "_XX.TEST";
+      HLOCALE own[2] = {BuildTestLocale(name.c_str()), BuildTestLocale(name.c_str())};
+      const TLocale* mine[2] = {ToTLocale(own[0]), ToTLocale(own[1])};
+      for (HLOCALE& h : own) QX_CloseLocale(&h);
+      for (int round = 0; round < kRounds; ++round) {
+        HLOCALE h[2] = {};
+        for (HLOCALE& one : h) {
+          if (QX_OpenLocale(&one, 0, name.c_str()) != QXERR_OK) ++wrong;
+        }
+        for (HLOCALE one : h) {
+          const TLocale* locale = ToTLocale(one);
+          if ((locale != mine[0] && locale != mine[1]) || locale->pool_state != kInUse ||
+              locale->creator_thread != host::ThreadId()) {
+            ++wrong;
+          }
+        }
+        if (h[0] == h[1]) ++wrong;
+        for (HLOCALE& one : h) {
+          if (one != nullptr && QX_CloseLocale(&one) != QXERR_OK) ++wrong;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(LocaleSystem().pool->used(), 2 * kThreads);
+}
+
+// Whoever destroys a locale waits until a thread that found it in the pool has done reading it.
+TEST_F(Locales, DestroyingALocaleWaitsForItsReaders) {
+  HLOCALE h = BuildTestLocale("aa_AA.TEST");
+  TLocale* locale = ToTLocale(h);
+  ASSERT_EQ(QX_CloseLocale(&h), QXERR_OK);
+  Thread* self = CurrentThread();
+  ASSERT_NE(self, nullptr);
+  ASSERT_TRUE(AnnounceHazard(self, locale));
+  std::atomic<bool> destroyed{false};
+  std::thread destroyer([&] {
+    DestroyLocale(locale);
+    destroyed = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(destroyed) << "destroyed while a reader holds it";
+  WithdrawHazard(self);
+  destroyer.join();
+  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(LocaleSystem().pool->used(), 0);
 }
 
 TEST_F(Locales, ExitClosesPooledLocalesAndTheClient) {

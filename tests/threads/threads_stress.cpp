@@ -1,7 +1,9 @@
-// Many threads at once on one client: opens, closes, updates and compares of library locales,
-// conversions, case mapping, case-insensitive matches and tokenising on the system locales,
-// short-lived threads, and one thread cycling QX_Exit and _QX_InitClient. Every answer is
-// checked against the one a single thread got. Run: qxw32_threads_stress [SECONDS].
+// Many threads at once on one client: opens, closes, updates and compares of library locales
+// (under more names and masks than the pool has entries, so that closes evict while other
+// threads take parked locales back), conversions, case mapping, case-insensitive matches and
+// tokenising on the system locales, short-lived threads, and one thread cycling QX_Exit and
+// _QX_InitClient. Every answer is checked against the one a single thread got.
+// Run: qxw32_threads_stress [SECONDS].
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <random>
 #include <shared_mutex>
 #include <string>
 #include <thread>
@@ -25,8 +28,16 @@ namespace {
 using namespace qxw32;
 using namespace qxw32::writer;
 
-const char* const kLocales[] = {"aa_AA.STRESS", "bb_BB.STRESS"};
+const char* const kLocales[] = {"aa_AA.STRESS", "bb_BB.STRESS", "cc_CC.STRESS", "dd_DD.STRESS", "ee_EE.STRESS",
+                                "ff_FF.STRESS"};
 const unsigned short kMask = QXC_COLLATE | QXC_CTYPE;
+// Every name under every mask is one entry of the pool: more than its 16, so that closes evict
+// parked locales while other threads take theirs back without the lock.
+const unsigned short kChurnMasks[] = {0, QXC_COLLATE, QXC_CTYPE, kMask};
+constexpr int kNames = sizeof(kLocales) / sizeof(kLocales[0]);
+constexpr int kMasks = sizeof(kChurnMasks) / sizeof(kChurnMasks[0]);
+constexpr int kChurnKeys = kNames * kMasks;
+constexpr int kHotKeys = 8;
 
 LocalePlan StressLocale(const std::string& name, bool reversed) {
   LocalePlan locale;
@@ -54,6 +65,7 @@ LocalePlan StressLocale(const std::string& name, bool reversed) {
 // What one thread answered, alone.
 struct Answers {
   short collated[2];
+  short churned[kChurnKeys];
   std::string upper;
   int32_t matched;
   std::string converted;
@@ -117,6 +129,20 @@ void LocaleWork(Shared& shared) {
     if (QX_CloseLocale(&h) != QXERR_OK) Wrong(shared, "close");
     shared.operations += 4;
   }
+  // Mostly a few keys that stay parked, so that opens take them back; now and then one of the
+  // rest, whose close evicts.
+  thread_local std::minstd_rand random(static_cast<unsigned>(std::hash<std::thread::id>()(std::this_thread::get_id())));
+  for (int round = 0; round < kChurnKeys; ++round) {
+    const int key = static_cast<int>(random() % 4 != 0 ? random() % kHotKeys : kHotKeys + random() % (kChurnKeys - kHotKeys));
+    HLOCALE h = nullptr;
+    if (QX_OpenLocale(&h, kChurnMasks[key % kMasks], kLocales[key / kMasks]) != QXERR_OK) {
+      Wrong(shared, "pooled open");
+      continue;
+    }
+    if (QXN_StrCollate(h, "abc", "abd") != shared.with_client.churned[key]) Wrong(shared, "pooled collate");
+    if (QX_CloseLocale(&h) != QXERR_OK) Wrong(shared, "pooled close");
+    shared.operations += 3;
+  }
   HCONVERSION own = nullptr;
   if (QX_OpenConversion(&own, "WIN1252", "DOS437", "SUBLATIN") != QXERR_OK) {
     Wrong(shared, "open conversion");
@@ -147,6 +173,12 @@ void CycleClient(Shared& shared) {
 Answers Measure(HCONVERSION conversion, const std::vector<HLOCALE>& locales) {
   Answers answers{};
   for (size_t i = 0; i < locales.size(); ++i) answers.collated[i] = QXN_StrCollate(locales[i], "abc", "abd");
+  for (int key = 0; key < kChurnKeys && !locales.empty(); ++key) {
+    HLOCALE h = nullptr;
+    if (QX_OpenLocale(&h, kChurnMasks[key % kMasks], kLocales[key / kMasks]) != QXERR_OK) std::exit(2);
+    answers.churned[key] = QXN_StrCollate(h, "abc", "abd");
+    QX_CloseLocale(&h);
+  }
   answers.upper = Upper(QXN_GetSysLocale(), "mixed Case text");
   answers.matched = QXN_StrMatchi(QXN_GetSysLocale(), "Alpha", "alphb");
   char out[8] = {};
@@ -162,8 +194,7 @@ int main(int argc, char** argv) {
   if (mkdtemp(pattern) == nullptr) return 2;
   const std::string dir = pattern;
   LibraryPlan plan;
-  plan.locales.push_back(StressLocale(kLocales[0], false));
-  plan.locales.push_back(StressLocale(kLocales[1], true));
+  for (int i = 0; i < kNames; ++i) plan.locales.push_back(StressLocale(kLocales[i], i % 2 == 1));
   const std::string library = dir + "/stress.qxl", registry = dir + "/registry.reg";
   if (!WriteLibraryFile(plan, library)) return 2;
   std::ofstream(registry) << "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Quillmark\\Qxw32]\n\"LOCALE_LIB1\"=\""
