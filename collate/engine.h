@@ -4,9 +4,13 @@
 // intermediate weight arrays exist.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "collate/weight_reader.h"
+#include "ctype/string_words.h"
 
 namespace qxw32 {
 
@@ -68,13 +72,26 @@ class CollatingEngine {
 
   // Writes the key of source into key, which holds size + 1 units, and answers its length in
   // units without the terminator. Once size units are written the key is cut there, as written
-  // so far, and the answer is size.
+  // so far, and the answer is size. Narrow and Wide text is counted first: when the key has room
+  // for every weight the text can have, it is written by TransformWithRoom.
   uint16_t Transform(Unit* key, const Unit* source, uint32_t limit, uint16_t size) const {
     if ((flags_ & kCollateIgnoreTrailingBlanks) != 0) limit = LengthWithoutTrailingBlanks(source, limit);
-    WeightReader<V> reader(*data_, source, limit);
     KeySink sink{key, size};
     if (size == 0) return sink.Cut();
     const uint16_t levels = this->levels();
+    if constexpr (V != Variant::kMulti) {
+      limit = static_cast<uint32_t>(limit == kCollateUnlimited ? UnitLength(source) : BoundedUnitLength(source, limit));
+      if (data_->groups_shared) {
+        // Each character gives a level at most max_expansion weights, a position level an
+        // element of units per weight and its marker.
+        const size_t most = size_t{limit} * (data_->header.max_expansion > 1 ? data_->header.max_expansion : 1u);
+        size_t worst = 0;
+        for (uint16_t l = 0; l < levels; ++l) worst += Level(l).position ? 1 + most * (Text::kPositionUnits + 1) : most;
+        // Building stops once the key holds size units: the room must stay above the worst.
+        if (worst < size) return TransformWithRoom(key, source, limit, levels, most);
+      }
+    }
+    WeightReader<V> reader(*data_, source, limit);
     for (uint16_t l = 0; l < levels; ++l) {
       CollateLevel<V> level = Level(l);
       reader.Restart();
@@ -132,6 +149,146 @@ class CollatingEngine {
       return static_cast<uint16_t>(size);
     }
   };
+
+  // The key of the first `length` characters of Narrow or Wide text, whose groups are the same at
+  // every level, where the key has room for every weight they can have (at most `most` per
+  // level): no store checks the room. Up to four neighbouring levels without positions are
+  // written in one pass over the text; a position level takes a pass of its own.
+  [[gnu::noinline]] uint16_t TransformWithRoom(Unit* key, const Unit* source, uint32_t length, uint16_t levels,
+                                               size_t most) const {
+    size_t n = 0;
+    for (uint16_t l = 0; l < levels;) {
+      if (Level(l).position) {
+        Text::StoreKey(key, n, kKeyPositionMarker);
+        const size_t elements = n + 1;
+        n = PutElementsWithRoom(l, source, length, key, elements);
+        if (n == elements) {
+          n = elements - 1;
+        } else if (Level(l).backward) {
+          Reverse(key, elements, n, Text::kPositionUnits + 1);
+        }
+        ++l;
+        continue;
+      }
+      // Neighbouring levels share a pass while their stretches hold what the text can weigh.
+      uint16_t count = 1;
+      while (most <= kStretchUnits && count < 4 && l + count < levels && !Level(l + count).position) ++count;
+      switch (count) {
+        case 1: n = PutLevelsWithRoom<1>(l, source, length, key, n); break;
+        case 2: n = PutLevelsWithRoom<2>(l, source, length, key, n); break;
+        case 3: n = PutLevelsWithRoom<3>(l, source, length, key, n); break;
+        default: n = PutLevelsWithRoom<4>(l, source, length, key, n); break;
+      }
+      l += count;
+    }
+    Text::StoreKey(key, n, 0);
+    return static_cast<uint16_t>(n);
+  }
+
+  // Where each level's stretch of the key stands after a character, and where the text goes on.
+  template <uint16_t kCount>
+  struct Stretches {
+    Unit* at[kCount];
+    const Unit* p;
+  };
+
+  // Levels [first, first + kCount), none of them a position level, in one pass: level first
+  // into the key from n on, each further level into a stretch of kStretchUnits on the stack
+  // (at least `most`), every weight stored and the stretch moving on past the nonzero ones, with
+  // no branch on a zero weight. Then the stretches are copied after it and the backward levels
+  // reversed; nothing is written past the key's end. Answers the key's new length.
+  static constexpr size_t kStretchUnits = 256;
+  template <uint16_t kCount>
+  [[gnu::noinline]] size_t PutLevelsWithRoom(uint16_t first, const Unit* source, uint32_t length, Unit* key, size_t n) const {
+    // Every stretch is named by a constant index, so that all of them stay in registers.
+    const auto each = [](auto&& f) { EachOf(f, std::make_integer_sequence<uint16_t, kCount>()); };
+    LevelTable<V> tables[kCount];
+    Unit stretches[kCount > 1 ? kCount - 1 : 1][kStretchUnits + 1];  // the last for a zero weight stored
+    Unit* at[kCount];
+    each([&](auto j) {
+      tables[j] = Level(first + j).table;
+      at[j] = j == 0 ? key + n : stretches[j - 1];
+    });
+    const Unit* const end = source + length;
+    for (const Unit* p = source; p != end;) {
+      const uint16_t c = Text::Read(locale_, p);
+      const uint16_t entry = tables[0].Entry(c);
+      if ((entry & kContractionGroup) != 0) [[unlikely]] {
+        // The groups are the same at every level, so one match serves them all.
+        typename WeightReader<V>::GroupMatch match =
+            WeightReader<V>::MatchGroup(locale_, *data_, entry, c, p, static_cast<uint32_t>(p - source), length);
+        const uint16_t count = match.end != nullptr ? match.record.weight_count() : 1;
+        each([&](auto j) {
+          for (uint16_t slot = 0; slot < count; ++slot) {
+            const uint16_t w = match.record.Weight(first + j, slot);
+            Text::StoreKey(at[j], 0, w);
+            at[j] += w != 0;
+          }
+        });
+        if (match.end != nullptr) p = match.end;
+        continue;
+      }
+      each([&](auto j) {
+        const uint16_t w = Text::WeightOf(j == 0 ? entry : tables[j].Entry(c));
+        Text::StoreKey(at[j], 0, w);
+        at[j] += w != 0;
+      });
+    }
+    each([&](auto j) {
+      const Unit* from = j == 0 ? key + n : stretches[j - 1];
+      const auto units = static_cast<size_t>(at[j] - from);
+      if (j != 0) std::memcpy(key + n, from, units * sizeof(Unit));
+      if (Level(first + j).backward) Reverse(key, n, n + units, 1);
+      n += units;
+    });
+    return n;
+  }
+
+  template <class F, uint16_t... kJ>
+  static void EachOf(F& f, std::integer_sequence<uint16_t, kJ...>) {
+    (f(std::integral_constant<uint16_t, kJ>()), ...);
+  }
+
+  // A position level's element for a weight: its biased position (Narrow: low byte first) and
+  // the weight.
+  static size_t PutElement(Unit* key, size_t n, uint32_t position, uint16_t w) {
+    const uint16_t element = static_cast<uint16_t>(position + kKeyPositionBias);
+    if constexpr (Text::kPositionUnits == 2) {
+      Text::StoreKey(key, n, element & 0xFF);
+      Text::StoreKey(key, n + 1, element >> 8);
+    } else {
+      Text::StoreKey(key, n, element);
+    }
+    Text::StoreKey(key, n + Text::kPositionUnits, w);
+    return n + Text::kPositionUnits + 1;
+  }
+
+  // A position level's elements, each nonzero weight with the position of the character that
+  // gave it (a sequence's weights that of its first character), into key from n on.
+  [[gnu::noinline]] size_t PutElementsWithRoom(uint16_t level, const Unit* source, uint32_t length, Unit* key,
+                                               size_t n) const {
+    const LevelTable<V> table = Level(level).table;
+    const Unit* const end = source + length;
+    for (const Unit* p = source; p != end;) {
+      const uint16_t c = Text::Read(locale_, p);
+      const auto position = static_cast<uint32_t>(p - source);
+      const uint16_t entry = table.Entry(c);
+      if ((entry & kContractionGroup) != 0) [[unlikely]] {
+        typename WeightReader<V>::GroupMatch match =
+            WeightReader<V>::MatchGroup(locale_, *data_, entry, c, p, position, length);
+        const uint16_t count = match.end != nullptr ? match.record.weight_count() : 1;
+        for (uint16_t slot = 0; slot < count; ++slot) {
+          const uint16_t w = match.record.Weight(level, slot);
+          if (w != 0) n = PutElement(key, n, position, w);
+        }
+        if (match.end != nullptr) p = match.end;
+        continue;
+      }
+      const uint16_t w = Text::WeightOf(entry);
+      if (w != 0) n = PutElement(key, n, position, w);
+    }
+    return n;
+  }
 
   // The weights of a level without positions, in one pass with the reader's state and the
   // key's length in locals: keys walk every character of every level, so this loop is what a
