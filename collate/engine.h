@@ -83,12 +83,10 @@ class CollatingEngine {
       limit = static_cast<uint32_t>(limit == kCollateUnlimited ? UnitLength(source) : BoundedUnitLength(source, limit));
       if (data_->groups_shared) {
         // Each character gives a level at most max_expansion weights, a position level an
-        // element of units per weight and its marker.
+        // element of units per weight and its marker. Building stops once the key holds size
+        // units: the room must stay above the worst.
         const size_t most = size_t{limit} * (data_->header.max_expansion > 1 ? data_->header.max_expansion : 1u);
-        size_t worst = 0;
-        for (uint16_t l = 0; l < levels; ++l) worst += Level(l).position ? 1 + most * (Text::kPositionUnits + 1) : most;
-        // Building stops once the key holds size units: the room must stay above the worst.
-        if (worst < size) return TransformWithRoom(key, source, limit, levels, most);
+        if (levels * (1 + most * (Text::kPositionUnits + 1)) < size) return TransformWithRoom(key, source, limit, levels, most);
       }
     }
     WeightReader<V> reader(*data_, source, limit);
@@ -205,14 +203,24 @@ class CollatingEngine {
     LevelTable<V> tables[kCount];
     Unit stretches[kCount > 1 ? kCount - 1 : 1][kStretchUnits + 1];  // the last for a zero weight stored
     Unit* at[kCount];
+    // The levels' pages of the page the last character lay in: text mostly stays in one.
+    const uint16_t* pages[kCount];
+    uint16_t page = 0;
     each([&](auto j) {
       tables[j] = Level(first + j).table;
       at[j] = j == 0 ? key + n : stretches[j - 1];
+      pages[j] = tables[j].PageOf(0);
     });
     const Unit* const end = source + length;
     for (const Unit* p = source; p != end;) {
       const uint16_t c = Text::Read(locale_, p);
-      const uint16_t entry = tables[0].Entry(c);
+      if constexpr (LevelTable<V>::kPaged) {
+        if ((c >> 8) != page) [[unlikely]] {
+          page = c >> 8;
+          each([&](auto j) { pages[j] = tables[j].PageOf(c); });
+        }
+      }
+      const uint16_t entry = pages[0][c & 0xFF];
       if ((entry & kContractionGroup) != 0) [[unlikely]] {
         // The groups are the same at every level, so one match serves them all.
         typename WeightReader<V>::GroupMatch match =
@@ -229,7 +237,7 @@ class CollatingEngine {
         continue;
       }
       each([&](auto j) {
-        const uint16_t w = Text::WeightOf(j == 0 ? entry : tables[j].Entry(c));
+        const uint16_t w = Text::WeightOf(j == 0 ? entry : pages[j][c & 0xFF]);
         Text::StoreKey(at[j], 0, w);
         at[j] += w != 0;
       });
@@ -268,11 +276,19 @@ class CollatingEngine {
   [[gnu::noinline]] size_t PutElementsWithRoom(uint16_t level, const Unit* source, uint32_t length, Unit* key,
                                                size_t n) const {
     const LevelTable<V> table = Level(level).table;
+    const uint16_t* entries = table.PageOf(0);
+    uint16_t page = 0;
     const Unit* const end = source + length;
     for (const Unit* p = source; p != end;) {
       const uint16_t c = Text::Read(locale_, p);
+      if constexpr (LevelTable<V>::kPaged) {
+        if ((c >> 8) != page) [[unlikely]] {
+          page = c >> 8;
+          entries = table.PageOf(c);
+        }
+      }
       const auto position = static_cast<uint32_t>(p - source);
-      const uint16_t entry = table.Entry(c);
+      const uint16_t entry = entries[c & 0xFF];
       if ((entry & kContractionGroup) != 0) [[unlikely]] {
         typename WeightReader<V>::GroupMatch match =
             WeightReader<V>::MatchGroup(locale_, *data_, entry, c, p, position, length);

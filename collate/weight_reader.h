@@ -75,14 +75,19 @@ struct CollateText<Variant::kMulti> {
 // One level's table: Narrow tables are flat, Wide and Multibyte tables a directory of pages.
 template <Variant V>
 struct LevelTable {
+  static constexpr bool kPaged = false;
   const uint16_t* flat;
   uint16_t Entry(uint16_t c) const { return flat[c & 0xFF]; }
+  // The 256 entries of c's page.
+  const uint16_t* PageOf(uint16_t) const { return flat; }
 };
 template <Variant V>
   requires(V != Variant::kNarrow)
 struct LevelTable<V> {
+  static constexpr bool kPaged = true;
   const uint16_t* const* directory;
   uint16_t Entry(uint16_t c) const { return directory[c >> 8][c & 0xFF]; }
+  const uint16_t* PageOf(uint16_t c) const { return directory[c >> 8]; }
 };
 
 // What a reader needs to know of one level, and of the locale and data it belongs to.
