@@ -78,6 +78,8 @@ class TConversion : public Allocated {
   uint16_t reference_count = 0;
   Client* owner = nullptr;
   ConversionLink* link = nullptr;
+  // What callers hold: the slot and generation it is published under (conversion_handles.h).
+  const void* handle = nullptr;
   ConvertEngine engine = nullptr;
   // The names it was opened with, which identical opens compare.
   char source_name[charset_format::kNameSize] = {};

@@ -1,10 +1,13 @@
 // Exported conversion operations.
+#include <atomic>
 #include <cstring>
 
 #include "charset/character_set.h"
 #include "charset/conversion.h"
+#include "charset/conversion_handles.h"
 #include "charset/conversion_registry.h"
 #include "frame/client.h"
+#include "frame/thread.h"
 #include "locale/locale.h"
 #include "platform/host.h"
 #include "platform/resources.h"
@@ -17,7 +20,9 @@ namespace {
 
 constexpr uint32_t kFirstClassName = 200;
 
-HCONVERSION ToHandle(TConversion* conversion) { return reinterpret_cast<HCONVERSION>(conversion); }
+HCONVERSION ToHandle(const TConversion* conversion) {
+  return reinterpret_cast<HCONVERSION>(const_cast<void*>(conversion->handle));
+}
 
 // The calling client's open conversion behind handle, or null. The lock must be held.
 TConversion* Ready(const void* handle) {
@@ -25,11 +30,10 @@ TConversion* Ready(const void* handle) {
   return conversion != nullptr && conversion->valid && conversion->engine != nullptr ? conversion : nullptr;
 }
 
-int32_t Convert(const void* handle, ConvertMode mode, void* destination, unsigned short size, const void* source,
-                unsigned short* count) {
-  host::Lock lock;
-  TConversion* conversion = Ready(handle);
-  if (conversion == nullptr) return QXERR_CONVERSION_NOT_READY;
+// Checks the arguments and runs the engine of a conversion that stays alive meanwhile.
+int32_t RunEngine(TConversion* conversion, ConvertMode mode, void* destination, unsigned short size,
+                  const void* source, unsigned short* count) {
+  if (conversion == nullptr || !conversion->valid || conversion->engine == nullptr) return QXERR_CONVERSION_NOT_READY;
   if (destination == nullptr || source == nullptr || (mode != ConvertMode::kString && count == nullptr)) {
     return QXERR_INVALID_ARGUMENT;
   }
@@ -37,15 +41,36 @@ int32_t Convert(const void* handle, ConvertMode mode, void* destination, unsigne
   return conversion->engine(*conversion, request);
 }
 
-int32_t ConvertInPlace(const void* handle, char* text, long length) {
+// A conversion reads only what its open built, so a registered thread converts without the
+// lock; a thread the frame could not register converts under it.
+int32_t Convert(const void* handle, ConvertMode mode, void* destination, unsigned short size, const void* source,
+                unsigned short* count) {
+  if (handle == nullptr) return QXERR_CONVERSION_NOT_READY;
+  if (Thread* thread = CurrentThread()) {
+    ConversionUse use(thread, handle);
+    return RunEngine(use.conversion(), mode, destination, size, source, count);
+  }
   host::Lock lock;
-  TConversion* conversion = Ready(handle);
-  if (conversion == nullptr) return QXERR_CONVERSION_NOT_READY;
+  return RunEngine(Ready(handle), mode, destination, size, source, count);
+}
+
+int32_t ConvertInPlaceWith(TConversion* conversion, char* text, long length) {
+  if (conversion == nullptr || !conversion->valid || conversion->engine == nullptr) return QXERR_CONVERSION_NOT_READY;
   if (!conversion->source->IsSingleByte() || !conversion->target->IsSingleByte()) {
     return QXERR_CONVERSION_NOT_SINGLE_BYTE;
   }
   if (text == nullptr) return QXERR_INVALID_ARGUMENT;
   return qxw32::ConvertInPlace(*conversion, reinterpret_cast<uint8_t*>(text), length);
+}
+
+int32_t ConvertInPlace(const void* handle, char* text, long length) {
+  if (handle == nullptr) return QXERR_CONVERSION_NOT_READY;
+  if (Thread* thread = CurrentThread()) {
+    ConversionUse use(thread, handle);
+    return ConvertInPlaceWith(use.conversion(), text, length);
+  }
+  host::Lock lock;
+  return ConvertInPlaceWith(Ready(handle), text, length);
 }
 
 // The locale handle when the calling client holds it, else null. The lock must be held.
@@ -54,14 +79,14 @@ CLocale* ClientLocale(Client* client, HLOCALE h) {
   return FindByPayload(client->locale_head, reinterpret_cast<const void*>(h)) != nullptr ? ToLocale(h) : nullptr;
 }
 
-// Closes both conversions of a pair, answering the first failure.
-int32_t ClosePair(Client* client, void* from_locale, void* to_locale) {
+// Closes both conversions of a pair of handles, answering the first failure.
+int32_t ClosePair(Client* client, const void* from_locale, const void* to_locale) {
   int32_t first = from_locale != nullptr ? CloseConversion(client, from_locale) : QXERR_OK;
   int32_t second = to_locale != nullptr ? CloseConversion(client, to_locale) : QXERR_OK;
   return first != QXERR_OK ? first : second;
 }
 
-void* LocaleConversion(HLOCALE h, bool from_locale) {
+const void* LocaleConversion(HLOCALE h, bool from_locale) {
   if (h == nullptr) return nullptr;
   CLocale* locale = ToLocale(h);
   return from_locale ? locale->conversion_from_locale : locale->conversion_to_locale;
@@ -157,18 +182,18 @@ QXW32_API int32_t QXAPI QX_OpenLocaleConversions(HLOCALE h, const char* setName,
   if (status != QXERR_OK) return status;
   status = OpenConversion(client, setName, locale_set, className, &to_locale);
   if (status != QXERR_OK) {
-    CloseConversion(client, from_locale);
+    CloseConversion(client, from_locale->handle);
     return status;
   }
   if (locale->conversion_from_locale != nullptr || locale->conversion_to_locale != nullptr) {
     status = ClosePair(client, locale->conversion_from_locale, locale->conversion_to_locale);
     if (status != QXERR_OK) {
-      ClosePair(client, from_locale, to_locale);
+      ClosePair(client, from_locale->handle, to_locale->handle);
       return status;
     }
   }
-  locale->conversion_from_locale = from_locale;
-  locale->conversion_to_locale = to_locale;
+  locale->conversion_from_locale = from_locale->handle;
+  locale->conversion_to_locale = to_locale->handle;
   return QXERR_OK;
 }
 
@@ -211,7 +236,9 @@ QXW32_API int32_t QXAPI QX_GetConversionInfo(HCONVERSION h, ConversionInfo* info
   if (info == nullptr) return QXERR_INVALID_ARGUMENT;
   TConversionDefinition& definition = *conversion->definition;
   if (mode == QX_CONVERSION_INFO_SET) {
-    if (info->replacement != 0) definition.replacement = info->replacement;
+    if (info->replacement != 0) {
+      std::atomic_ref<uint16_t>(definition.replacement).store(info->replacement, std::memory_order_relaxed);
+    }
     if (info->text1[0] != 0 && info->text2[0] != 0) CopyUnits(definition.texts[0], info->text1);
     CopyUnits(definition.texts[1], info->text2);
     return QXERR_OK;

@@ -1,4 +1,5 @@
 // Opening a conversion: the three walks that decide every cell, then the substitution pairs.
+#include <atomic>
 #include <cstring>
 
 #include "charset/conversion.h"
@@ -12,7 +13,11 @@ namespace {
 TConversionClass KindCell(const TConversionDefinition& definition, uint16_t code) {
   switch (definition.kind) {
     case kKindBreak: return {kBreak, 0};
-    case kKindReplace: return {kReplace, definition.replacement};
+    // QX_GetConversionInfo may store a replacement while other threads convert.
+    case kKindReplace: {
+      uint16_t& replacement = const_cast<uint16_t&>(definition.replacement);
+      return {kReplace, std::atomic_ref<uint16_t>(replacement).load(std::memory_order_relaxed)};
+    }
     case kKindEscape: return {kEscape, code};
     default: return {kDrop, 0};
   }
@@ -101,6 +106,11 @@ bool ApplyPairs(TConversion& c) {
   });
 }
 
+// The pairs look their characters up in reverse maps that the cell walks may not have needed,
+// so those maps are built only then; one that ran out of memory answers no code for anything,
+// and would have left every pair out of a conversion that opens as if complete.
+bool PairsSawBothSets(const TConversion& c) { return c.source->reverse_ok() && c.target->reverse_ok(); }
+
 void CopyName(char* field, const char* name) {
   size_t n = strnlen(name, charset_format::kNameSize - 1);
   std::memcpy(field, name, n);
@@ -157,7 +167,8 @@ int32_t BuildConversion(const char* source, const char* target, const char* clas
   c->target = CreateCharacterSet(target, client);
   c->definition = new (std::nothrow) TConversionDefinition();
   bool ok = c->source != nullptr && c->target != nullptr && c->definition != nullptr && c->source->IsValid() &&
-            c->target->IsValid() && c->definition->Load(class_name) && BuildCells(*c) && ApplyPairs(*c);
+            c->target->IsValid() && c->definition->Load(class_name) && BuildCells(*c) && ApplyPairs(*c) &&
+            PairsSawBothSets(*c);
   if (!ok) {
     delete c;
     return QXERR_INVALID_CONVERSION;

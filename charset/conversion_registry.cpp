@@ -1,6 +1,7 @@
 #include "charset/conversion_registry.h"
 
 #include "charset/conversion.h"
+#include "charset/conversion_handles.h"
 #include "ctype/narrow_text.h"
 #include "frame/client.h"
 #include "qxw32/base.h"
@@ -11,6 +12,7 @@ namespace {
 TConversion* PayloadOf(ListLink* link) { return static_cast<TConversion*>(link->GetPayload()); }
 
 void DestroyConversion(TConversion* conversion) {
+  RetireConversion(conversion);
   if (conversion->link != nullptr) delete conversion->link->Release();
   delete conversion;
 }
@@ -46,13 +48,19 @@ int32_t OpenConversion(Client* client, const char* source, const char* target, c
   built->link->Attach(built);
   built->reference_count = 1;
   built->owner = client;
+  if (!PublishConversion(built)) {
+    DestroyConversion(built);
+    return QXERR_INVALID_CONVERSION;
+  }
   *result = built;
   return QXERR_OK;
 }
 
 TConversion* FindClientConversion(const Client* client, const void* handle) {
   if (client == nullptr || handle == nullptr) return nullptr;
-  ListLink* link = FindByPayload(client->conversion_head, handle);
+  TConversion* conversion = ConversionOfHandle(handle);
+  if (conversion == nullptr) return nullptr;
+  ListLink* link = FindByPayload(client->conversion_head, conversion);
   return link != nullptr ? PayloadOf(link) : nullptr;
 }
 

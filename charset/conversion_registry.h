@@ -9,8 +9,8 @@ namespace qxw32 {
 class Client;
 class TConversion;
 
-// Shares the client's conversion of the same three names, or builds and lists a new one.
-// class_name null means "DEFAULT". QXERR_INVALID_CONVERSION with *result null on failure.
+// Shares the client's conversion of the same three names, or builds, lists and publishes a new
+// one. class_name null means "DEFAULT". QXERR_INVALID_CONVERSION with *result null on failure.
 int32_t OpenConversion(Client* client, const char* source, const char* target, const char* class_name,
                        TConversion** result);
 

@@ -89,7 +89,14 @@ int16_t CharCompare<V>::CompareCounted(const CLocale* locale, const Unit* s1, ui
 template <Variant V>
 int16_t CharCompare<V>::CompareBuffers(const CLocale* locale, const Unit* b1, uint16_t size1, const Unit* b2,
                                        uint16_t size2) {
-  return CompareCounted(locale, b1, BufferCharacters<V>(locale, b1, size1), b2, BufferCharacters<V>(locale, b2, size2));
+  // Wide counts halve the byte sizes and leave zero units inside the buffers to the compare, as
+  // the Narrow slot does with its byte sizes; only Multibyte needs the text to count characters.
+  if constexpr (V == Variant::kWide) {
+    return CompareCounted(locale, b1, static_cast<uint16_t>(size1 / 2), b2, static_cast<uint16_t>(size2 / 2));
+  } else {
+    return CompareCounted(locale, b1, BufferCharacters<V>(locale, b1, size1), b2,
+                          BufferCharacters<V>(locale, b2, size2));
+  }
 }
 
 template <Variant V>

@@ -1,5 +1,7 @@
 #include "config/configuration.h"
 
+#include <climits>
+
 #include "config/config_strings.h"
 #include "ctype/narrow_text.h"
 #include "ctype/string_words.h"
@@ -47,7 +49,9 @@ int32_t ReadLibraryValues(Client* client, const host::RegistryKey* key, const ch
     const uint16_t this_number = static_cast<uint16_t>(number++);
     if (type != host::kRegistryString || size > kRegistryPathDataSize) continue;
     path[size] = '\0';
-    status = AddConfiguredLibrary(client, path, this_number);
+    char resolved[kRegistryPathDataSize + PATH_MAX];
+    if (!host::ResolveRegistryPath(path, resolved, sizeof(resolved))) continue;
+    status = AddConfiguredLibrary(client, resolved, this_number);
     if (status != QXERR_OK) return status;
   }
   return QXERR_OK;
@@ -62,7 +66,10 @@ int32_t ReadConfiguration(Client* client) {
   const char* marker = host::LoadStringResource(kLocaleLibraryString);
   if (key_path == nullptr || marker == nullptr) return QXERR_OK;
   host::RegistryKey* key = nullptr;
-  if (host::OpenRegistryKey(key_path, &key) != QXERR_OK) return QXERR_OK;
+  // A registry that cannot be read is a registry without libraries; one that ran out of memory
+  // is a failed initialisation, not an empty configuration.
+  int32_t opened = host::OpenRegistryKey(key_path, &key);
+  if (opened != QXERR_OK) return opened == QXERR_NO_MEMORY ? QXERR_NO_MEMORY : QXERR_OK;
   int32_t status = ReadLibraryValues(client, key, marker);
   host::CloseRegistryKey(key);
   if (status == QXERR_OK && client->library_head != nullptr &&

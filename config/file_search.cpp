@@ -1,6 +1,7 @@
 #include "config/file_search.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "config/config_strings.h"
 #include "platform/host_files.h"
@@ -70,9 +71,16 @@ bool VisitSearchDirectories(Visit visit) {
   if (host::CurrentDirectory(directory, sizeof(directory)) && visit(directory, std::strlen(directory))) return true;
   char list[kSearchListSize + 1];
   ReadSearchList(list);
-  if (VisitList(list, ';', visit)) return true;
-  static constexpr const char* kHostDirectories[] = {QXW32_DATA_DIR, QXW32_SYSTEM_DIR};
-  for (const char* host_directory : kHostDirectories) {
+  // A relative directory of the list lies beside the registry file, as its library paths do.
+  auto beside_registry = [&](const char* listed, size_t length) {
+    if (length == 0 || length >= kSearchPathSize) return false;
+    char copy[kSearchPathSize];
+    std::memcpy(copy, listed, length);
+    copy[length] = '\0';
+    return host::ResolveRegistryPath(copy, directory, sizeof(directory)) && visit(directory, std::strlen(directory));
+  };
+  if (VisitList(list, ';', beside_registry)) return true;
+  for (const char* host_directory : {host::DataDirectory(), host::SystemDirectory()}) {
     if (visit(host_directory, std::strlen(host_directory))) return true;
   }
   return VisitList(host::GetEnvironment("PATH"), ':', visit);

@@ -25,12 +25,14 @@ bool InClass(const CLocale* locale, uint16_t code, uint32_t mask) {
   return IsClass<V>(locale, static_cast<CharCode<V>>(code), mask);
 }
 
-// The units of the character at p, as a string of its own.
-template <Variant V>
-void CopyOneChar(const CLocale* locale, UnitOf<V>* out, const UnitOf<V>* p) {
+// The units of the character at p, as a string of its own. A character is at most two units;
+// the bound says so to the compiler, which cannot see how far Next steps.
+template <Variant V, size_t N>
+void CopyOneChar(const CLocale* locale, UnitOf<V> (&out)[N], const UnitOf<V>* p) {
   const UnitOf<V>* next = StringTraits<V>::Next(locale, p);
-  while (p < next) *out++ = *p++;
-  *out = 0;
+  size_t n = 0;
+  while (p < next && n < N - 1) out[n++] = *p++;
+  out[n] = 0;
 }
 
 }  // namespace

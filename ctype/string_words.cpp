@@ -13,6 +13,7 @@
 #include <atomic>
 
 #include "ctype/string_ops.h"
+#include "platform/host.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -74,6 +75,44 @@ QXW32_SCAN_HELPER uint32_t BitMask(Block m) {
 #endif
 #endif
 
+// One unit at a time, reading nothing after the terminator: what a memory checker that knows
+// the ends of heap blocks (valgrind) can follow, where the vector scans' reads of the rest of an
+// aligned block would be reported although they cannot fault.
+namespace scan_scalar {
+
+template <class Unit>
+size_t Length(const Unit* s) {
+  size_t n = 0;
+  while (s[n] != 0) ++n;
+  return n;
+}
+
+template <class Unit>
+Unit* Copy(Unit* dst, const Unit* src) {
+  size_t n = 0;
+  for (; src[n] != 0; ++n) dst[n] = src[n];
+  dst[n] = 0;
+  return dst + n;
+}
+
+size_t Length8(const char* s) { return Length(s); }
+size_t Length16(const char16_t* s) { return Length(s); }
+char* Copy8(char* dst, const char* src) { return Copy(dst, src); }
+char16_t* Copy16(char16_t* dst, const char16_t* src) { return Copy(dst, src); }
+
+int16_t QuickMatch8(const uint16_t* upper, bool, const char* a, const char* b, size_t limit) {
+  for (size_t i = 0; i < limit; ++i) {
+    uint16_t ca = static_cast<uint8_t>(a[i]), cb = static_cast<uint8_t>(b[i]);
+    if (ca == 0 || cb == 0) return static_cast<int16_t>(ca - cb);
+    ca = QuickUpperNarrow(upper, ca);
+    cb = QuickUpperNarrow(upper, cb);
+    if (ca != cb) return static_cast<int16_t>(ca - cb);
+  }
+  return 0;
+}
+
+}  // namespace scan_scalar
+
 struct ScanFns {
   size_t (*length8)(const char*);
   size_t (*length16)(const char16_t*);
@@ -82,6 +121,8 @@ struct ScanFns {
   int16_t (*quick8)(const uint16_t*, bool, const char*, const char*, size_t);
 };
 
+constexpr ScanFns kScalarScans{scan_scalar::Length8, scan_scalar::Length16, scan_scalar::Copy8, scan_scalar::Copy16,
+                               scan_scalar::QuickMatch8};
 constexpr ScanFns kBaseScans{scan_base::Length8, scan_base::Length16, scan_base::Copy8, scan_base::Copy16,
                              scan_base::QuickMatch8};
 #if defined(__x86_64__)
@@ -100,6 +141,7 @@ __attribute__((noinline)) const ScanFns* ChooseScans() {
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2")) fns = &kAvx2Scans;
 #endif
+  if (host::RunningUnderMemoryChecker()) fns = &kScalarScans;
   chosen_scans.store(fns, std::memory_order_relaxed);
   return fns;
 }

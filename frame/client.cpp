@@ -1,5 +1,7 @@
 #include "frame/client.h"
 
+#include <atomic>
+
 #include "charset/conversion_registry.h"
 #include "config/library.h"
 
@@ -11,7 +13,10 @@
 namespace qxw32 {
 namespace {
 ListLink* client_list_head;
+std::atomic<uint32_t> client_generation{0};
 }  // namespace
+
+uint32_t ClientGeneration() { return client_generation.load(std::memory_order_seq_cst); }
 
 ListLink*& ClientListHead() { return client_list_head; }
 
@@ -55,11 +60,14 @@ Client* CreateClient(uint32_t process_id) {
   }
   client->own_link->Attach(client);
   client->use_count = 1;
+  if (process_id != kSystemProcessId) client_generation.fetch_add(1, std::memory_order_seq_cst);
   return client;
 }
 
 void DestroyClient(Client* client) {
   host::Lock lock;
+  // From here no registration is current, so that no thread starts to read what follows goes.
+  if (client->process_id != kSystemProcessId) client_generation.fetch_add(1, std::memory_order_seq_cst);
   while (client->locale_head != nullptr) {
     TLocale* locale = static_cast<LocaleLink*>(client->locale_head)->payload();
     DestroyLocale(locale);

@@ -51,6 +51,10 @@ ListLink*& ClientListHead();
 Client* CurrentClient();
 Client* SystemClient();
 
+// Moves on each time the process's own client is created or destroyed: odd while it has one.
+// A thread's registration is current while it carries the generation of the moment.
+uint32_t ClientGeneration();
+
 // Creates a client for process_id and appends it to the client list; null when memory runs out.
 Client* CreateClient(uint32_t process_id);
 // Destroys a client whose use count reached 0: its locales, conversions, libraries, threads and

@@ -10,11 +10,12 @@
 #include "locale/pool.h"
 #include "platform/host.h"
 #include "qxw32/frame.h"
+#include "qxw32/version.h"
 
 using namespace qxw32;
 
 namespace {
-const unsigned char kVersionRecord[4] = {1, 1, 1, 0x20};
+const unsigned char kVersionRecord[4] = {QXW32_VERSION_MAJOR, QXW32_VERSION_MINOR, QXW32_VERSION_PATCH, 0x20};
 }  // namespace
 
 extern "C" {

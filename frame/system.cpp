@@ -139,6 +139,9 @@ LocaleSystemClass::~LocaleSystemClass() {
   }
   for (TLocale*& locale : system_locales) locale = nullptr;
   DestroyAllCategoryLinks();
+  DestroyOwnThreadRecord();
+  // Threads that end after this find nothing left to unregister from.
+  host::SetThreadExitCallback(nullptr);
 }
 
 }  // namespace qxw32

@@ -3,6 +3,7 @@
 #ifndef QXW32_H
 #define QXW32_H
 
+#include "qxw32/version.h"
 #include "qxw32/base.h"
 #include "qxw32/frame.h"
 #include "qxw32/memory.h"

@@ -25,9 +25,10 @@ int32_t OpenLibraryFile(const char* path, SFile** file, library_format::Header* 
   *file = nullptr;
   auto* opened = new (std::nothrow) SFile();
   if (opened == nullptr) return QXERR_NO_MEMORY;
-  if (path == nullptr || opened->Open(path) != QXERR_OK) {
+  int32_t opened_status = path != nullptr ? opened->Open(path) : QXERR_FILE_OPEN;
+  if (opened_status != QXERR_OK) {
     delete opened;
-    return QXERR_LIBRARY_OPEN;
+    return opened_status == QXERR_NO_MEMORY ? QXERR_NO_MEMORY : QXERR_LIBRARY_OPEN;
   }
   int32_t status = ReadHeaderFrom(*opened, header);
   if (status != QXERR_OK) {

@@ -16,7 +16,8 @@ namespace qxw32 {
 inline void ReadUnits(ByteReader& in, char* out, size_t count) { in.Bytes(out, count); }
 
 inline void ReadUnits(ByteReader& in, char16_t* out, size_t count) {
-  uint8_t chunk[256];
+  // Zeroed, so that units a failed read leaves are zero however far the compiler can follow it.
+  uint8_t chunk[256] = {};
   while (count != 0) {
     size_t units = count < sizeof(chunk) / 2 ? count : sizeof(chunk) / 2;
     in.Bytes(chunk, units * 2);

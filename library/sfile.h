@@ -21,8 +21,8 @@ class SFile : public ByteStream, public Allocated {
   SFile(const SFile&) = delete;
   SFile& operator=(const SFile&) = delete;
 
-  // Opens path for reading, closing any file this stream had open. QXERR_FILE_OPEN, or
-  // QXERR_FILE_READ for a compressed file that cannot be expanded.
+  // Opens path for reading, closing any file this stream had open. QXERR_FILE_OPEN,
+  // QXERR_NO_MEMORY, or QXERR_FILE_READ for a compressed file that cannot be expanded.
   int32_t Open(const char* path);
   int32_t Read(void* buffer, size_t size, size_t* read) override;
   int32_t Seek(int64_t offset, Origin origin) override;

@@ -104,8 +104,8 @@ class CLocale : public Allocated {
   void* extension_exit = nullptr;
   void* extension_modules[kCategoryCount] = {};
   uint32_t lcid = 0;
-  void* conversion_from_locale = nullptr;
-  void* conversion_to_locale = nullptr;
+  const void* conversion_from_locale = nullptr;  // conversion handles
+  const void* conversion_to_locale = nullptr;
 };
 
 class TLocale : public CLocale {

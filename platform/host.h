@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
+#include <atomic>
 
 namespace qxw32::host {
 
@@ -13,9 +13,21 @@ uint32_t ProcessId();
 uint32_t ThreadId();
 uint32_t TickCount();  // milliseconds, wrapping at 2^32
 
-// The one process-wide re-entrant lock. It is never destroyed, so that thread-exit and unload
-// work at process end can still take it.
-std::recursive_mutex& GlobalMutex();
+// The one process-wide re-entrant lock. A waiter spins a little before it sleeps: the lock is
+// held for short runs, and a sleep and wake-up for each of them would cost far more than the
+// runs themselves once several threads open locales at once. It is never destroyed, so that
+// thread-exit and unload work at process end can still take it.
+class GlobalLock {
+ public:
+  void lock();
+  void unlock();
+
+ private:
+  std::atomic<uint32_t> state_{0};  // 0 free, 1 held, 2 held with sleepers
+  std::atomic<uintptr_t> owner_{0};
+  uint32_t depth_ = 0;
+};
+GlobalLock& GlobalMutex();
 
 class Lock {
  public:
@@ -39,10 +51,14 @@ bool SetSlot(uint32_t slot, void* value);
 void* GetSlot(uint32_t slot);
 void FreeSlot(uint32_t slot);
 
-// Thread detach: the callback runs when the calling thread exits, once per arming.
-using ThreadExitCallback = void (*)();
+// The calling thread's record: one pointer per thread that the library keeps, reached without
+// a lock, and handed to the thread-exit callback when the thread ends while it is set. Setting
+// it allocates nothing that could fail at thread exit (a thread_local destructor's registration
+// allocates, and glibc ends the process when that fails); false when the host refuses.
+bool SetThreadRecord(void* record);
+void* ThreadRecord();
+using ThreadExitCallback = void (*)(void* record);
 void SetThreadExitCallback(ThreadExitCallback callback);
-void ArmThreadExit();
 
 // The debug channel: text goes to standard error when QX_DEBUG is set, and to a capture sink
 // when one is installed (tests).
@@ -51,5 +67,9 @@ void DebugWrite(const char* text);
 void SetDebugSink(DebugSink sink, void* context);
 
 const char* GetEnvironment(const char* name);
+
+// True when the process runs under valgrind, whose memory checker knows where each heap block
+// ends and reports reads past it that the host itself would allow.
+bool RunningUnderMemoryChecker();
 
 }  // namespace qxw32::host

@@ -65,6 +65,15 @@ bool ReadZoneFileRule(const char* path, char* rule, size_t size) {
   return found;
 }
 
+bool HostZoneFilePath(char* path, size_t size) {
+  const char* tz = GetEnvironment("TZ");
+  if (tz == nullptr) tz = kLocalZoneFile;
+  if (tz[0] == ':') ++tz;
+  if (tz[0] == '\0') return false;
+  const int length = tz[0] == '/' ? std::snprintf(path, size, "%s", tz) : std::snprintf(path, size, "%s/%s", kZoneDirectory, tz);
+  return length > 0 && static_cast<size_t>(length) < size;
+}
+
 bool HostZoneRule(char* rule, size_t size) {
   if (rule == nullptr || size == 0) return false;
   rule[0] = '\0';
@@ -73,9 +82,7 @@ bool HostZoneRule(char* rule, size_t size) {
   if (tz[0] == ':') ++tz;
   if (tz[0] == '\0') return CopyRule("UTC0", rule, size);
   char path[PATH_MAX];
-  const int length = tz[0] == '/' ? std::snprintf(path, sizeof(path), "%s", tz)
-                                  : std::snprintf(path, sizeof(path), "%s/%s", kZoneDirectory, tz);
-  if (length > 0 && static_cast<size_t>(length) < sizeof(path) && ReadZoneFileRule(path, rule, size)) return true;
+  if (HostZoneFilePath(path, sizeof(path)) && ReadZoneFileRule(path, rule, size)) return true;
   return CopyRule(tz, rule, size);
 }
 

@@ -21,6 +21,10 @@ constexpr size_t kMaxZoneFileBytes = 256u * 1024;
 // rule does not fit size bytes.
 bool HostZoneRule(char* rule, size_t size);
 
+// The zone file HostZoneRule reads first, terminated in path; false when it reads none (TZ
+// empty) or the path does not fit size bytes.
+bool HostZoneFilePath(char* path, size_t size);
+
 // The rule of one zone file (see ZoneFileRule); false when it cannot be read as one.
 bool ReadZoneFileRule(const char* path, char* rule, size_t size);
 

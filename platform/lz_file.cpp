@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/host.h"
+#include "platform/host_files.h"
 #include "qxw32/base.h"
 
 namespace qxw32::host {
@@ -22,21 +23,6 @@ constexpr uint32_t kWindowStart = kWindowSize - 16;
 // One flag byte and eight two-byte matches of 18 bytes each: 17 bytes expand to at most 144.
 // A declared length beyond that is rejected before anything is allocated for it.
 constexpr uint64_t kMaxExpansionRatio = 9;
-
-// Reads up to size bytes, retrying interrupted and partial reads; -1 on a host error.
-ssize_t ReadFully(int fd, void* buffer, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t got = ::read(fd, static_cast<uint8_t*>(buffer) + done, size - done);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (got == 0) break;
-    done += static_cast<size_t>(got);
-  }
-  return static_cast<ssize_t>(done);
-}
 
 class InputBytes {
  public:
@@ -127,7 +113,7 @@ int32_t Prepare(LzFile* file, uint64_t file_size) {
   file->expanded = true;
   if (length == 0) return QXERR_OK;
   file->data = static_cast<uint8_t*>(Allocate(length));
-  if (file->data == nullptr) return QXERR_FILE_OPEN;
+  if (file->data == nullptr) return QXERR_NO_MEMORY;
   file->size = length;
   InputBytes in(file->fd);
   return Expand(in, file->data, length) ? QXERR_OK : QXERR_FILE_READ;
@@ -139,20 +125,17 @@ int32_t LzOpen(const char* path, LzFile** file) {
   if (file == nullptr) return QXERR_FILE_OPEN;
   *file = nullptr;
   if (path == nullptr || path[0] == '\0') return QXERR_FILE_OPEN;
-  int fd = -1;
-  do {
-    fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  int fd = OpenRegularFile(path);
   if (fd < 0) return QXERR_FILE_OPEN;
   struct stat info{};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(fd, &info) != 0) {
     ::close(fd);
     return QXERR_FILE_OPEN;
   }
   auto* opened = static_cast<LzFile*>(Allocate(sizeof(LzFile)));
   if (opened == nullptr) {
     ::close(fd);
-    return QXERR_FILE_OPEN;
+    return QXERR_NO_MEMORY;
   }
   opened->fd = fd;
   int32_t status = Prepare(opened, static_cast<uint64_t>(info.st_size));

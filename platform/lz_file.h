@@ -14,8 +14,9 @@ enum class LzOrigin { kStart, kCurrent, kEnd };
 // The compressed form is expanded in full at open, so its declared length is bounded.
 constexpr uint32_t kLzMaxExpandedSize = 64u << 20;
 
-// QXERR_FILE_OPEN when the path cannot be opened for reading (or is not a regular file, or
-// memory runs out); QXERR_FILE_READ when a compressed file is corrupt or truncated.
+// QXERR_FILE_OPEN when the path cannot be opened for reading or is not a regular file;
+// QXERR_NO_MEMORY when memory runs out; QXERR_FILE_READ when a compressed file is corrupt or
+// truncated.
 int32_t LzOpen(const char* path, LzFile** file);
 // Reads up to size bytes; a short read at the end is not an error. QXERR_FILE_READ on a host
 // error.

@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -7,13 +8,13 @@
 
 #include "frame/memory.h"
 #include "platform/host.h"
+#include "platform/host_files.h"
 #include "qxw32/base.h"
 
 namespace qxw32::host {
 namespace {
 
 constexpr char kSystemRegistryFile[] = "/etc/qxw32/registry.reg";
-constexpr char kInstalledRegistryFile[] = QXW32_DATA_DIR "/registry.reg";
 constexpr char kRoot[] = "HKEY_LOCAL_MACHINE";
 
 // A block of trivially copyable items in library memory that doubles as it fills.
@@ -99,85 +100,176 @@ Text TrimBackslashes(Text text) {
   return text;
 }
 
-// Physical lines with their line ends and surrounding blanks removed.
+// What a line of the file turned out to be.
+enum class LineKind { kText, kTooLong, kEnd, kNoMemory };
+
+// Physical lines of the file with their line ends and surrounding blanks removed, read a chunk
+// at a time so that no line is held longer than the limit. A longer line is passed over whole
+// and reported as such. Reading stops at the file limit, and at a host error, as at the end.
 class LineReader {
  public:
-  LineReader(const char* chars, size_t size) : chars_(chars), size_(size) {}
+  explicit LineReader(int fd) : fd_(fd) {}
 
-  // False at the end of the input, and (with *too_long set) on a line over the limit.
-  bool Next(Text* line, bool* too_long) {
-    *too_long = false;
-    if (position_ >= size_) return false;
-    size_t start = position_;
-    while (position_ < size_ && chars_[position_] != '\n' && chars_[position_] != '\r') ++position_;
-    size_t end = position_;
-    if (position_ < size_ && chars_[position_] == '\r') ++position_;
-    if (position_ < size_ && chars_[position_] == '\n') ++position_;
-    if (end - start > kMaxRegistryLineBytes) {
-      *too_long = true;
+  LineKind Next(Text* line) {
+    line_.Clear();
+    bool too_long = false;
+    bool any = false;
+    for (;;) {
+      if (next_ == filled_ && !Fill()) break;
+      char c = chunk_[next_++];
+      if (after_cr_) {
+        after_cr_ = false;
+        if (c == '\n') continue;  // the second half of a CR LF pair
+      }
+      any = true;
+      if (c == '\n' || c == '\r') {
+        after_cr_ = c == '\r';
+        ++number_;
+        return Finish(line, too_long);
+      }
+      if (too_long) continue;
+      if (line_.size() == kMaxRegistryLineBytes) {
+        too_long = true;
+        continue;
+      }
+      if (!line_.Push(c)) return LineKind::kNoMemory;
+    }
+    if (!any && line_.size() == 0 && !too_long) return LineKind::kEnd;
+    ++number_;
+    return Finish(line, too_long);
+  }
+
+  // The number of the line Next returned last, from 1.
+  size_t number() const { return number_; }
+  bool stopped_at_limit() const { return at_limit_; }
+
+ private:
+  // A line over the limit still shows its start, so that the value it held can be named.
+  LineKind Finish(Text* line, bool too_long) {
+    const char* chars = line_.data();
+    size_t start = 0, end = line_.size();
+    while (start < end && IsBlank(chars[start])) ++start;
+    while (end > start && IsBlank(chars[end - 1])) --end;
+    *line = Text{chars + start, end - start};
+    return too_long ? LineKind::kTooLong : LineKind::kText;
+  }
+
+  bool Fill() {
+    if (done_) return false;
+    size_t room = sizeof(chunk_);
+    if (kMaxRegistryFileBytes - consumed_ < room) room = kMaxRegistryFileBytes - consumed_;
+    long got = room != 0 ? ReadFully(fd_, chunk_, room) : 0;
+    if (got <= 0) {
+      // A file that still has bytes at the limit is cut there.
+      char probe;
+      at_limit_ = room == 0 && ReadFully(fd_, &probe, 1) == 1;
+      done_ = true;
       return false;
     }
-    while (start < end && IsBlank(chars_[start])) ++start;
-    while (end > start && IsBlank(chars_[end - 1])) --end;
-    *line = Text{chars_ + start, end - start};
+    consumed_ += static_cast<size_t>(got);
+    filled_ = static_cast<size_t>(got);
+    next_ = 0;
     return true;
   }
 
- private:
-  const char* chars_;
-  size_t size_;
-  size_t position_ = 0;
+  int fd_;
+  char chunk_[4096];
+  size_t next_ = 0;
+  size_t filled_ = 0;
+  size_t consumed_ = 0;
+  size_t number_ = 0;
+  bool after_cr_ = false;
+  bool done_ = false;
+  bool at_limit_ = false;
+  Growable<char> line_;
 };
 
-// The whole file, or false when it is missing, unreadable or over the size limit.
-bool ReadRegistryFile(const char* path, Growable<char>* contents) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
-  char chunk[4096];
-  bool ok = true;
-  for (;;) {
-    size_t n = std::fread(chunk, 1, sizeof(chunk), file);
-    if (n != 0 && (contents->size() + n > kMaxRegistryFileBytes || !contents->Append(chunk, n))) {
-      ok = false;
-      break;
-    }
-    if (n < sizeof(chunk)) {
-      ok = std::ferror(file) == 0;
-      break;
-    }
+// Says on the debug channel what the reader passed over, and where.
+void ReportRefusal(const char* path, size_t line, const char* what, const char* name, const char* reason) {
+  char text[512];
+  if (name != nullptr) {
+    std::snprintf(text, sizeof(text), "qxw32: registry %.300s, line %zu: %s \"%.64s\" refused: %s\n", path, line,
+                  what, name, reason);
+  } else {
+    std::snprintf(text, sizeof(text), "qxw32: registry %.300s, line %zu: %s refused: %s\n", path, line, what,
+                  reason);
   }
-  std::fclose(file);
-  return ok;
+  DebugWrite(text);
 }
 
-// Reads one file into the values of one key. Every line is checked, including those of other
-// keys, so that a damaged file is refused whole instead of being served in part.
+// How one value line came out.
+enum class ValueOutcome { kStored, kRefused, kNoMemory };
+
+// Reads one file into the values of one key. A line that cannot be read is passed over with a
+// report on the debug channel and the rest of the file still counts; only a file that is not a
+// registry export at all is refused whole.
 class Parser {
  public:
-  Parser(const char* chars, size_t size, Text key_path, Growable<ValueEntry>* entries,
-         Growable<uint8_t>* pool)
-      : lines_(chars, size), key_path_(key_path), entries_(entries), pool_(pool) {}
+  Parser(int fd, const char* path, Text key_path, Growable<ValueEntry>* entries, Growable<uint8_t>* pool)
+      : lines_(fd), path_(path), key_path_(key_path), entries_(entries), pool_(pool) {}
 
-  // False when the file is malformed, memory ran out, or the key is absent.
-  bool Run() {
-    if (!ReadHeader()) return false;
-    Text line;
-    bool too_long = false;
-    while (lines_.Next(&line, &too_long)) {
-      if (line.length == 0 || line.chars[0] == ';') continue;
-      bool ok = line.chars[0] == '[' ? ParseSection(line)
-                : (line.chars[0] == '"' || line.chars[0] == '@') ? ParseValue(line)
-                                                                 : false;
-      if (!ok) return false;
+  // QXERR_OK, QXERR_REGISTRY_OPEN when the file is no registry export or lacks the key, or
+  // QXERR_NO_MEMORY.
+  int32_t Run() {
+    if (!ReadHeader()) {
+      if (no_memory_) return QXERR_NO_MEMORY;
+      ReportRefusal(path_, lines_.number(), "file", nullptr, "not a registry export");
+      return QXERR_REGISTRY_OPEN;
     }
-    return !too_long && key_found_;
+    Text line;
+    for (;;) {
+      LineKind kind = lines_.Next(&line);
+      if (kind == LineKind::kEnd) break;
+      if (kind == LineKind::kNoMemory) return QXERR_NO_MEMORY;
+      if (kind == LineKind::kTooLong) {
+        size_t position = 0;
+        name_.Clear();
+        bool named = line.length != 0 && line.chars[0] == '"' &&
+                     ParseQuoted(line, &position, &name_) == ValueOutcome::kStored && name_.size() != 0;
+        const char* name = named ? NameText() : nullptr;
+        ReportRefusal(path_, lines_.number(), name != nullptr ? "value" : "line", name, kTooLongReason);
+        continue;
+      }
+      if (line.length == 0 || line.chars[0] == ';') continue;
+      if (line.chars[0] == '[') {
+        if (!ParseSection(line)) {
+          // The values up to the next section belong to no key that could be named.
+          in_section_ = false;
+          section_matches_ = false;
+          ReportRefusal(path_, lines_.number(), "section", nullptr, "malformed");
+        }
+        continue;
+      }
+      size_t first_line = lines_.number();
+      name_known_ = false;
+      ValueOutcome outcome = (line.chars[0] == '"' || line.chars[0] == '@') ? ParseValue(line) : ValueOutcome::kRefused;
+      if (outcome == ValueOutcome::kNoMemory) return QXERR_NO_MEMORY;
+      if (outcome == ValueOutcome::kRefused) {
+        const char* name = name_known_ ? NameText() : nullptr;
+        ReportRefusal(path_, first_line, name != nullptr ? "value" : "line", name, refusal_);
+      }
+    }
+    if (lines_.stopped_at_limit()) {
+      ReportRefusal(path_, lines_.number(), "rest of the file", nullptr, "longer than the file limit");
+    }
+    return key_found_ ? QXERR_OK : QXERR_REGISTRY_OPEN;
   }
 
  private:
+  static constexpr const char* kTooLongReason = "longer than the line limit";
+
+  // The value's name as a terminated text, or null when it cannot be had.
+  const char* NameText() {
+    if (!name_.Push('\0')) return nullptr;
+    return name_.data();
+  }
+
   bool ReadHeader() {
     Text line;
-    bool too_long = false;
-    while (lines_.Next(&line, &too_long)) {
+    for (;;) {
+      LineKind kind = lines_.Next(&line);
+      if (kind == LineKind::kNoMemory) no_memory_ = true;
+      if (kind != LineKind::kText) return false;
       if (first_line_) {
         first_line_ = false;
         static constexpr char kBom[] = "\xEF\xBB\xBF";
@@ -193,7 +285,6 @@ class Parser {
       if (line.length == 0) continue;
       return Is(line, "Windows Registry Editor Version 5.00") || Is(line, "REGEDIT4");
     }
-    return false;
   }
 
   static bool Is(Text line, const char* literal) {
@@ -226,24 +317,30 @@ class Parser {
   }
 
   // A quoted string starting at *position, with \" and \\ as its only escapes.
-  static bool ParseQuoted(Text line, size_t* position, Growable<char>* out) {
+  ValueOutcome ParseQuoted(Text line, size_t* position, Growable<char>* out) {
     size_t i = *position + 1;
     while (i < line.length) {
       char c = line.chars[i];
       if (c == '"') {
         *position = i + 1;
-        return true;
+        return ValueOutcome::kStored;
       }
       if (c == '\\') {
-        if (i + 1 >= line.length) return false;
+        if (i + 1 >= line.length) return Refuse("malformed");
         c = line.chars[i + 1];
-        if (c != '"' && c != '\\') return false;
+        if (c != '"' && c != '\\') return Refuse("malformed");
         ++i;
       }
-      if (c == '\0' || !out->Push(c)) return false;
+      if (c == '\0') return Refuse("malformed");
+      if (!out->Push(c)) return ValueOutcome::kNoMemory;
       ++i;
     }
-    return false;
+    return Refuse("malformed");
+  }
+
+  ValueOutcome Refuse(const char* reason) {
+    refusal_ = reason;
+    return ValueOutcome::kRefused;
   }
 
   static void SkipBlanks(Text line, size_t* position) {
@@ -255,33 +352,39 @@ class Parser {
     return line.length - position >= length && std::memcmp(line.chars + position, literal, length) == 0;
   }
 
-  bool ParseValue(Text line) {
-    if (!in_section_) return false;
+  ValueOutcome ParseValue(Text line) {
     name_.Clear();
     data_.Clear();
+    name_known_ = false;
     size_t position = 0;
     if (line.chars[0] == '@') {
       position = 1;
-    } else if (!ParseQuoted(line, &position, &name_)) {
-      return false;
+    } else if (ValueOutcome got = ParseQuoted(line, &position, &name_); got != ValueOutcome::kStored) {
+      return got;
     }
+    name_known_ = name_.size() != 0;
+    if (!in_section_) return Refuse("outside any section");
     SkipBlanks(line, &position);
-    if (position >= line.length || line.chars[position] != '=') return false;
+    if (position >= line.length || line.chars[position] != '=') return Refuse("malformed");
     ++position;
     SkipBlanks(line, &position);
     uint32_t type = 0;
     if (position < line.length && line.chars[position] == '"') {
       type = kRegistryString;
       Growable<char> text;
-      if (!ParseQuoted(line, &position, &text) || position != line.length) return false;
+      if (ValueOutcome got = ParseQuoted(line, &position, &text); got != ValueOutcome::kStored) return got;
+      if (position != line.length) return Refuse("malformed");
       static constexpr uint8_t kTerminator = 0;
       if (!data_.Append(reinterpret_cast<const uint8_t*>(text.data()), text.size()) ||
           !data_.Push(kTerminator)) {
-        return false;
+        return ValueOutcome::kNoMemory;
       }
     } else if (StartsWith(line, position, "dword:")) {
       type = kRegistryDword;
-      if (!ParseDword(Text{line.chars + position + 6, line.length - position - 6})) return false;
+      if (ValueOutcome got = ParseDword(Text{line.chars + position + 6, line.length - position - 6});
+          got != ValueOutcome::kStored) {
+        return got;
+      }
     } else if (StartsWith(line, position, "hex")) {
       type = kRegistryBinary;
       position += 3;
@@ -291,58 +394,79 @@ class Parser {
           ++digits;
         }
         if (digits == 0 || digits > 8 || position >= line.length || line.chars[position] != ')') {
-          return false;
+          return Refuse("malformed");
         }
         ++position;
       }
-      if (position >= line.length || line.chars[position] != ':') return false;
-      if (!ParseHex(Text{line.chars + position + 1, line.length - position - 1})) return false;
+      if (position >= line.length || line.chars[position] != ':') return Refuse("malformed");
+      if (ValueOutcome got = ParseHex(Text{line.chars + position + 1, line.length - position - 1});
+          got != ValueOutcome::kStored) {
+        return got;
+      }
     } else {
-      return false;
+      return Refuse("of no known type");
     }
     // The default value has no name the library could ask for.
-    if (!section_matches_ || name_.size() == 0) return true;
-    return Store(type);
+    if (!section_matches_ || name_.size() == 0) return ValueOutcome::kStored;
+    return Store(type) ? ValueOutcome::kStored : ValueOutcome::kNoMemory;
   }
 
-  bool ParseDword(Text digits) {
-    if (digits.length != 8) return false;
+  ValueOutcome ParseDword(Text digits) {
+    if (digits.length != 8) return Refuse("malformed");
     uint32_t value = 0;
     for (size_t i = 0; i < 8; ++i) {
       int digit = HexDigit(digits.chars[i]);
-      if (digit < 0) return false;
+      if (digit < 0) return Refuse("malformed");
       value = value << 4 | static_cast<uint32_t>(digit);
     }
     uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
                         static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    return data_.Append(bytes, 4);
+    return data_.Append(bytes, 4) ? ValueOutcome::kStored : ValueOutcome::kNoMemory;
   }
 
-  // Two-digit bytes separated by commas; a line ending in '\' continues on the next.
-  bool ParseHex(Text rest) {
+  // Two-digit bytes separated by commas; a line ending in '\' continues on the next. A refused
+  // value still takes its continuation lines with it, so that they are not read as values.
+  ValueOutcome ParseHex(Text rest) {
     bool expect_byte = false;  // after a comma another byte must follow
+    const char* refusal = nullptr;
     for (;;) {
       size_t i = 0;
-      for (;;) {
+      while (refusal == nullptr) {
         SkipBlanks(rest, &i);
         if (i >= rest.length) break;
         if (rest.chars[i] == '\\' && i + 1 == rest.length) break;
-        if (i + 1 >= rest.length) return false;
+        if (i + 1 >= rest.length) {
+          refusal = "malformed";
+          break;
+        }
         int high = HexDigit(rest.chars[i]);
         int low = HexDigit(rest.chars[i + 1]);
-        if (high < 0 || low < 0) return false;
-        if (data_.size() != 0 && !expect_byte) return false;
-        uint8_t byte = static_cast<uint8_t>(high << 4 | low);
-        if (!data_.Push(byte)) return false;
+        if (high < 0 || low < 0 || (data_.size() != 0 && !expect_byte)) {
+          refusal = "malformed";
+          break;
+        }
+        if (data_.size() == kMaxRegistryValueBytes) {
+          refusal = "longer than the value limit";
+          break;
+        }
+        if (!data_.Push(static_cast<uint8_t>(high << 4 | low))) return ValueOutcome::kNoMemory;
         i += 2;
         SkipBlanks(rest, &i);
         expect_byte = i < rest.length && rest.chars[i] == ',';
         if (expect_byte) ++i;
       }
-      bool continues = i < rest.length;  // stopped at the final '\'
-      if (!continues) return !expect_byte;
-      bool too_long = false;
-      if (!lines_.Next(&rest, &too_long)) return false;
+      bool continues = rest.length != 0 && rest.chars[rest.length - 1] == '\\';
+      if (!continues) {
+        if (refusal == nullptr && expect_byte) refusal = "malformed";
+        return refusal != nullptr ? Refuse(refusal) : ValueOutcome::kStored;
+      }
+      LineKind kind = lines_.Next(&rest);
+      if (kind == LineKind::kNoMemory) return ValueOutcome::kNoMemory;
+      if (kind == LineKind::kEnd) return Refuse("cut off by the end of the file");
+      if (kind == LineKind::kTooLong) {
+        rest = Text{"", 0};
+        if (refusal == nullptr) refusal = kTooLongReason;
+      }
     }
   }
 
@@ -374,12 +498,16 @@ class Parser {
   }
 
   LineReader lines_;
+  const char* path_;
   Text key_path_;
   Growable<ValueEntry>* entries_;
   Growable<uint8_t>* pool_;
   Growable<char> name_;
   Growable<uint8_t> data_;
+  const char* refusal_ = "malformed";
+  bool name_known_ = false;
   bool first_line_ = true;
+  bool no_memory_ = false;
   bool in_section_ = false;
   bool section_matches_ = false;
   bool key_found_ = false;
@@ -429,27 +557,47 @@ int32_t CopyValue(const RegistryKey& key, const ValueEntry& entry, char* name, s
 const char* RegistryFilePath() {
   const char* configured = GetEnvironment("QX_REGISTRY");
   if (configured != nullptr && configured[0] != '\0') return configured;
-  std::FILE* system_file = std::fopen(kSystemRegistryFile, "rb");
-  if (system_file != nullptr) {
-    std::fclose(system_file);
-    return kSystemRegistryFile;
-  }
-  return kInstalledRegistryFile;
+  if (IsRegularFile(kSystemRegistryFile)) return kSystemRegistryFile;
+  struct Path {
+    char text[PATH_MAX];
+  };
+  static const Path installed = [] {
+    Path path{};
+    std::snprintf(path.text, sizeof path.text, "%s/registry.reg", DataDirectory());
+    return path;
+  }();
+  return installed.text;
+}
+
+bool ResolveRegistryPath(const char* path, char* resolved, size_t size) {
+  const char* file = RegistryFilePath();
+  const char* slash = path[0] == '/' ? nullptr : std::strrchr(file, '/');
+  const size_t directory = slash == nullptr ? 0 : static_cast<size_t>(slash - file) + 1;
+  const size_t length = std::strlen(path);
+  if (directory + length >= size) return false;
+  std::memcpy(resolved, file, directory);
+  std::memcpy(resolved + directory, path, length + 1);
+  return true;
 }
 
 int32_t OpenRegistryKey(const char* path, RegistryKey** key) {
   if (key == nullptr) return QXERR_REGISTRY_OPEN;
   *key = nullptr;
   if (path == nullptr) return QXERR_REGISTRY_OPEN;
-  Growable<char> contents;
-  if (!ReadRegistryFile(RegistryFilePath(), &contents)) return QXERR_REGISTRY_OPEN;
+  const char* file_path = RegistryFilePath();
+  int fd = OpenRegularFile(file_path);
+  if (fd < 0) return QXERR_REGISTRY_OPEN;
   RegistryKey* opened = new (std::nothrow) RegistryKey;
-  if (opened == nullptr) return QXERR_REGISTRY_OPEN;
-  Parser parser(contents.data(), contents.size(), TrimBackslashes(Text{path, std::strlen(path)}),
-                &opened->entries, &opened->pool);
-  if (!parser.Run()) {
+  if (opened == nullptr) {
+    CloseFile(fd);
+    return QXERR_NO_MEMORY;
+  }
+  Parser parser(fd, file_path, TrimBackslashes(Text{path, std::strlen(path)}), &opened->entries, &opened->pool);
+  int32_t status = parser.Run();
+  CloseFile(fd);
+  if (status != QXERR_OK) {
     delete opened;
-    return QXERR_REGISTRY_OPEN;
+    return status;
   }
   *key = opened;
   return QXERR_OK;

@@ -11,15 +11,19 @@ constexpr uint32_t kRegistryString = 1;
 constexpr uint32_t kRegistryBinary = 3;
 constexpr uint32_t kRegistryDword = 4;
 
-// Limits past which a file counts as malformed rather than as data to trust.
-constexpr size_t kMaxRegistryFileBytes = 1u << 20;
+// Limits past which the reader refuses what it reads rather than trust it: a longer line or
+// value is passed over, and a file is read no further than its limit.
+constexpr size_t kMaxRegistryFileBytes = 16u << 20;
 constexpr size_t kMaxRegistryLineBytes = 32u * 1024;
+constexpr size_t kMaxRegistryValueBytes = 32u * 1024;
 
 // The values of one open key, copied out of the file at open.
 class RegistryKey;
 
-// QXERR_OK, or QXERR_REGISTRY_OPEN when the file is missing, unreadable or malformed, does not
-// name the key, or memory runs out. path is below HKEY_LOCAL_MACHINE, compared without case.
+// QXERR_OK; QXERR_REGISTRY_OPEN when the file is missing, unreadable (not a regular file) or
+// no registry export, or does not name the key; QXERR_NO_MEMORY when memory runs out. A value
+// the reader cannot take is left out, and said so on the debug channel, without losing the
+// others. path is below HKEY_LOCAL_MACHINE, compared without case.
 int32_t OpenRegistryKey(const char* path, RegistryKey** key);
 
 // The index-th value in file order. name receives at most name_size - 1 bytes and a
@@ -36,6 +40,11 @@ int32_t QueryRegistryValue(const RegistryKey* key, const char* name, uint32_t* t
                            uint32_t* data_size);
 
 void CloseRegistryKey(RegistryKey* key);
+
+// A file named in the registry file: a relative path names a file beside the registry file, so
+// that a registry installed with its libraries moves with them. False when the result does not
+// fit in size bytes.
+bool ResolveRegistryPath(const char* path, char* resolved, size_t size);
 
 // The file that stands for the registry: QX_REGISTRY, else the system-wide file when it
 // exists, else the installed default.

@@ -292,7 +292,9 @@ TEST(DecimalDigits, RoundingOfTheBCDPrinter) {
     std::string digits(number.digits, static_cast<size_t>(number.count));
     // A carry's zeros stay where fraction digits were asked for: "100" at point 2 is 10.0.
     EXPECT_EQ(digits, row.expected);
-    if (number.count != 0) EXPECT_EQ(number.point, row.point);
+    if (number.count != 0) {
+      EXPECT_EQ(number.point, row.point);
+    }
   }
 }
 

@@ -360,7 +360,9 @@ TEST_F(CharsetClientTest, Win932FromALibrary) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.code);
     EXPECT_EQ(set->ToUnicode(row.code), row.unicode);
-    if (row.unicode != 0) EXPECT_EQ(set->FromUnicode(row.unicode), row.code);
+    if (row.unicode != 0) {
+      EXPECT_EQ(set->FromUnicode(row.unicode), row.code);
+    }
   }
   const uint8_t text[] = {0x82, 0xA0, 0x41, 0x82, 0};
   EXPECT_EQ(set->ReadChar(text), 0x82A0);

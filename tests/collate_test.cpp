@@ -187,6 +187,19 @@ TEST_F(Collation, BufferComparesConvertByteSizes) {
   EXPECT_EQ(QXM_BufferCollate(QXM_GetSysLocale(), b1, 4, b2, 3), 1);
 }
 
+// A zero unit inside the byte size is one more character to the character compare: Narrow and
+// Wide answer alike.
+TEST_F(Collation, BufferCharacterComparesCountZeroUnits) {
+  const char n1[] = {'a', 0};
+  const QXWCHAR w1[] = {'a', 0};
+  EXPECT_EQ(QXN_BufferCollate(QXN_GetSysLocale(), n1, 2, "a", 1), 1);
+  EXPECT_EQ(QXW_BufferCollate(QXW_GetSysLocale(), w1, 4, w1, 2), 1);
+  EXPECT_EQ(QXW_BufferCollate(QXW_GetSysLocale(), w1, 2, w1, 4), -1);
+  EXPECT_EQ(QXW_BufferCollate(QXW_GetSysLocale(), w1, 4, w1, 4), 0);
+  // An odd byte size leaves its last byte out.
+  EXPECT_EQ(QXW_BufferCollate(QXW_GetSysLocale(), w1, 3, w1, 2), 0);
+}
+
 TEST_F(Collation, MultibyteComparesWholeCharacters) {
   HLOCALE h = BuildTestLocale("ja_JP.TEST", Variant::kMulti);
   TLocale* locale = ToTLocale(h);

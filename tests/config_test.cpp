@@ -405,6 +405,12 @@ TEST_F(FilePathTest, SearchesTheDirectoryListThenPath) {
   EXPECT_EQ(Find(nullptr), "status 1285");
 }
 
+TEST_F(FilePathTest, RelativeDirectoriesOfTheListLieBesideTheRegistryFile) {
+  WriteFile(Path("api2/relative.dat"));
+  WriteRegistry({{"QXAPIPATH", "api1;api2"}});
+  EXPECT_EQ(Find("relative.dat"), Path("api2/relative.dat"));
+}
+
 TEST_F(FilePathTest, TheCurrentDirectoryComesBeforeTheList) {
   WriteFile(Path("sub/here.dat"));
   WriteFile(Path("api1/here.dat"));

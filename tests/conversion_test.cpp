@@ -395,6 +395,32 @@ TEST_F(ConversionTest, LocaleConversionPair) {
   EXPECT_EQ(QX_OpenLocaleConversions(nullptr, "WIN1252", nullptr), QXERR_INVALID_HLOCALE);
 }
 
+// A handle kept past its close, or past QX_Exit, names nothing: not even a conversion opened
+// later in its place (which, with handles that were addresses, could sit at the same address).
+TEST_F(ConversionTest, StaleHandlesNameNothing) {
+  char out[8] = {};
+  HCONVERSION closed = Open("WIN1252", "DOS437", "DEFAULT");
+  ASSERT_EQ(QX_CloseConversion(closed), QXERR_OK);
+  HCONVERSION later = Keep(Open("WIN1252", "DOS850", "REPLACEWITH"));
+  EXPECT_NE(later, closed);
+  EXPECT_EQ(QX_StrConvert(closed, out, "\xC0", sizeof(out)), QXERR_CONVERSION_NOT_READY);
+  char text[] = "\xE9";
+  EXPECT_EQ(QX_QStrConvert(closed, text), QXERR_CONVERSION_NOT_READY);
+  EXPECT_EQ(QX_CloseConversion(closed), QXERR_INVALID_CONVERSION);
+  ASSERT_EQ(QX_StrConvert(later, out, "\xC0", sizeof(out)), QXERR_OK) << "the other owner's conversion stays";
+  EXPECT_STREQ(out, "\xB7");
+
+  ASSERT_EQ(QX_Exit(), 0);
+  ASSERT_EQ(_QX_InitClient(1, 1, 1), QXERR_OK);
+  HCONVERSION fresh = Keep(Open("WIN1252", "DOS850", "REPLACEWITH"));
+  EXPECT_EQ(QX_StrConvert(later, out, "\xC0", sizeof(out)), QXERR_CONVERSION_NOT_READY);
+  EXPECT_EQ(QX_CloseConversion(later), QXERR_INVALID_CONVERSION);
+  EXPECT_EQ(QX_StrConvert(fresh, out, "\xC0", sizeof(out)), QXERR_OK);
+  QXClientInfo info;
+  ASSERT_EQ(QX_GetClientInfo(&info), QXERR_OK);
+  EXPECT_EQ(info.conversionCount, 1);
+}
+
 TEST_F(ConversionTest, ClientExitClosesConversions) {
   Open("WIN1252", "DOS437", "SUBLATIN");
   Open("Unicode", "WIN1252", "SUBLATIN");

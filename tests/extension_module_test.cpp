@@ -240,7 +240,9 @@ TEST_F(ExtensionModules, AllocationFailuresLeaveNoModuleBehind) {
       exits += event.find(" exit") != std::string::npos;
     }
     EXPECT_EQ(inits, exits);
-    if (inits != 0) EXPECT_EQ(events.back(), "qxtest-collate unload");
+    if (inits != 0) {
+      EXPECT_EQ(events.back(), "qxtest-collate unload");
+    }
   }
 }
 

@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <set>
 #include <thread>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer's allocator interface, whose header not every compiler installs.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
+#endif
+
 #include "frame/client.h"
 #include "frame/thread.h"
+#include "platform/host.h"
 #include "test_support.h"
 
 namespace qxw32 {
@@ -177,6 +186,118 @@ TEST(FrameFaults, ClientCreationFailuresLeaveNoClient) {
     EXPECT_EQ(CurrentClient(), nullptr);
   }
 }
+
+// What a client's exit ends must not pull a working thread's buffer from under it: the system
+// locales live on, and so does every thread's own record.
+TEST(FrameThreads, ExitLeavesOtherThreadsTheirBuffers) {
+  DropClient();
+  ASSERT_EQ(_QX_InitClient(1, 1, 1), QXERR_OK);
+  std::atomic<int> step{0};
+  std::thread worker([&] {
+    ScratchBuffer scratch = CurrentScratchBuffer();
+    ASSERT_EQ(scratch.size, kScratchSize);
+    char text[] = "still mine";
+    QXN_StrUpper(QXN_GetSysLocale(), text);
+    step = 1;
+    while (step != 2) std::this_thread::yield();
+    // The client is gone; the buffer this thread was given is still its own.
+    std::memset(scratch.data, 0x5A, scratch.size);
+    EXPECT_EQ(CurrentThread(), nullptr) << "no client, no registration";
+    char again[] = "after exit";
+    EXPECT_STREQ(QXN_StrUpper(QXN_GetSysLocale(), again), "AFTER EXIT");
+    step = 3;
+    while (step != 4) std::this_thread::yield();
+    // A new client lists the thread again, with the buffer it already had.
+    EXPECT_EQ(CurrentScratchBuffer().data, scratch.data);
+    EXPECT_EQ(CountLinks(CurrentClient()->thread_head), 2);
+  });
+  while (step != 1) std::this_thread::yield();
+  EXPECT_EQ(QX_Exit(), 0);
+  step = 2;
+  while (step != 3) std::this_thread::yield();
+  ASSERT_EQ(_QX_InitClient(1, 1, 1), QXERR_OK);
+  step = 4;
+  worker.join();
+  EXPECT_EQ(CountLinks(CurrentClient()->thread_head), 1) << "the ended thread took its record along";
+  EXPECT_EQ(QX_Exit(), 0);
+}
+
+// The scratch-buffer operations and conversions of a registered thread take no global lock, so
+// they go on while another thread holds it.
+TEST(FrameThreads, RegisteredThreadsWorkWhileTheLockIsHeld) {
+  DropClient();
+  ASSERT_EQ(_QX_InitClient(1, 1, 1), QXERR_OK);
+  HCONVERSION conversion = nullptr;
+  ASSERT_EQ(QX_OpenConversion(&conversion, "WIN1252", "DOS437", nullptr), QXERR_OK);
+  std::atomic<bool> registered{false};
+  std::atomic<bool> go{false};
+  // A thread of its own rather than std::async, whose wait joins the thread: the thread's exit
+  // unregisters it, which takes the lock this test holds.
+  std::promise<bool> result;
+  std::future<bool> work = result.get_future();
+  std::thread worker([&] {
+    CurrentScratchBuffer();
+    registered = true;
+    while (!go) std::this_thread::yield();
+    char text[] = "abc";
+    QXN_StrUpper(QXN_GetSysLocale(), text);
+    char out[8];
+    int32_t converted = QX_StrConvert(conversion, out, "\xE9", sizeof(out));
+    char tokens[] = "a b";
+    bool tokenised = QXN_StrScanForTokens(tokens, " ") != nullptr;
+    result.set_value(std::string(text) == "ABC" && converted == QXERR_OK && out[0] == '\x82' && tokenised &&
+                     QXN_StrMatchi(QXN_GetSysLocale(), "Abc", "aBC") == 0);
+  });
+  while (!registered) std::this_thread::yield();
+  bool done_under_lock = false;
+  {
+    host::Lock lock;
+    go = true;
+    done_under_lock = work.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  }
+  worker.join();
+  EXPECT_TRUE(done_under_lock);
+  EXPECT_TRUE(work.get());
+  EXPECT_EQ(QX_CloseConversion(conversion), QXERR_OK);
+  EXPECT_EQ(QX_Exit(), 0);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// glibc ends the process when it cannot allocate the registration of a thread_local destructor,
+// so a thread's first registration may allocate only through the library's allocator (whose
+// failures become statuses): its record, its link and its scratch buffer.
+namespace allocations {
+thread_local bool counting = false;
+thread_local std::vector<size_t>* seen = nullptr;
+void OnMalloc(const volatile void*, size_t size) {
+  if (counting && seen != nullptr) {
+    counting = false;  // the vector's own growth is not the library's
+    seen->push_back(size);
+    counting = true;
+  }
+}
+void OnFree(const volatile void*) {}
+}  // namespace allocations
+
+TEST(FrameThreads, AFirstRegistrationAllocatesOnlyThroughTheLibrary) {
+  DropClient();
+  ASSERT_EQ(_QX_InitClient(1, 1, 1), QXERR_OK);
+  std::vector<size_t> sizes;
+  sizes.reserve(64);
+  __sanitizer_install_malloc_and_free_hooks(allocations::OnMalloc, allocations::OnFree);
+  std::thread worker([&] {
+    allocations::seen = &sizes;
+    allocations::counting = true;
+    CurrentScratchBuffer();
+    allocations::counting = false;
+  });
+  worker.join();
+  __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
+  std::multiset<size_t> expected = {sizeof(Thread), sizeof(ThreadLink), kScratchSize};
+  EXPECT_EQ(std::multiset<size_t>(sizes.begin(), sizes.end()), expected);
+  EXPECT_EQ(QX_Exit(), 0);
+}
+#endif
 
 }  // namespace
 }  // namespace qxw32

@@ -119,7 +119,9 @@ TEST_F(IcuCollate, OrdersTwentyThousandPairsAsIcuDoes) {
     ASSERT_EQ(Sign(QXW_BufferCollate(h, a.c_str(), static_cast<unsigned short>(2 * n1), b.c_str(),
                                      static_cast<unsigned short>(2 * n2))),
               limited);
-    if (index % 10 == 0) ASSERT_EQ(CompareKeys(Key(h, a), Key(h, b)), expected);
+    if (index % 10 == 0) {
+      ASSERT_EQ(CompareKeys(Key(h, a), Key(h, b)), expected);
+    }
     ++index;
   }
   ucol_close(primary);

@@ -125,7 +125,9 @@ TEST(NumericCompiler, GroupingsReadAsPosixReadsThem) {
     Result r = CompileInline(dir, "LC_NUMERIC", std::string("grouping ") + row.source + "\n");
     ASSERT_TRUE(r.ok) << r.All();
     EXPECT_EQ(r.numeric.grouping, row.bytes);
-    if (row.warning[0] != '\0') EXPECT_EQ(r.Count(row.warning), 1u) << r.All();
+    if (row.warning[0] != '\0') {
+      EXPECT_EQ(r.Count(row.warning), 1u) << r.All();
+    }
   }
 }
 

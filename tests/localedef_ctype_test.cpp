@@ -349,7 +349,9 @@ TEST(CtypeCompiler, PagedTargets) {
     bool latin_wide = row.variant == Variant::kWide && std::string(row.source) == "de_DE";
     EXPECT_EQ(r.InClass("lower", row.fullwidth_a), !latin_wide);
     EXPECT_FALSE(r.InClass("upper", row.fullwidth_a));
-    if (std::string(row.source) == "ja_JP") EXPECT_TRUE(r.InClass("jhira", row.hiragana_a));
+    if (std::string(row.source) == "ja_JP") {
+      EXPECT_TRUE(r.InClass("jhira", row.hiragana_a));
+    }
     EXPECT_EQ(r.Map("toupper", row.fullwidth_a), row.fullwidth_A);
     EXPECT_EQ(r.Map("tolower", row.fullwidth_A), row.fullwidth_a);
     EXPECT_EQ(r.Map("toupper", 'q'), 'Q');

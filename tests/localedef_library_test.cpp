@@ -180,7 +180,7 @@ TEST(LocaledefCompiler, NarrowLocalesRefuseCharmapsOfSeveralBytes) {
     if (!c.compiles) {
       ASSERT_FALSE(diagnostics.messages().empty());
       const std::string& message = diagnostics.messages().back();
-      EXPECT_NE(message.find("error: the charmap"), std::string::npos) << message;
+      EXPECT_NE(message.find("error: " + std::string(c.charmap) + ": the charmap"), std::string::npos) << message;
       EXPECT_NE(message.find("--variant wide or --variant multibyte"), std::string::npos) << message;
     }
   }

@@ -520,7 +520,9 @@ TEST(LocaledefReaderCharmap, MachineCharmaps) {
     SCOPED_TRACE(std::string(test.charmap) + " " + Hex(test.character));
     Charmap& charmap = loaded[test.charmap];
     Diagnostics diagnostics;
-    if (charmap.characters().empty()) ASSERT_TRUE(charmap.Load(test.charmap, diagnostics)) << AllMessages(diagnostics);
+    if (charmap.characters().empty()) {
+      ASSERT_TRUE(charmap.Load(test.charmap, diagnostics)) << AllMessages(diagnostics);
+    }
     EXPECT_EQ(charmap.code_set_name(), test.charmap);
     EXPECT_EQ(charmap.mb_cur_max(), test.mb_cur_max);
     EXPECT_EQ(charmap.BytesOf(test.character), test.bytes);
@@ -593,8 +595,8 @@ TEST(LocaledefReaderCharmap, Errors) {
     std::string text;
     std::string expected;
   } cases[] = {
-      {"no CHARMAP", "<code_set_name> X\n", "BAD: error: the file has no CHARMAP section"},
-      {"no END", "CHARMAP\n<U0041> /x41\n", "error: expected 'END CHARMAP'"},
+      {"no CHARMAP", "<code_set_name> X\n", "/BAD: the file has no CHARMAP section"},
+      {"no END", "CHARMAP\n<U0041> /x41\n", "/BAD: expected 'END CHARMAP'"},
       {"no bytes", "CHARMAP\n<U0041> LATIN\nEND CHARMAP\n", ":2: error: expected the bytes of <U0041>"},
       {"byte too large", "CHARMAP\n<U0041> /d256\nEND CHARMAP\n", ":2: error: expected the bytes of <U0041>"},
       {"no name", "CHARMAP\n/x41 A\nEND CHARMAP\n", ":2: error: expected a character name"},
@@ -604,7 +606,7 @@ TEST(LocaledefReaderCharmap, Errors) {
       {"bad mb_cur_max", "<mb_cur_max> 0\nCHARMAP\nEND CHARMAP\n", ":1: error: expected a number from 1"},
       {"header garbage", "hello\nCHARMAP\nEND CHARMAP\n", ":1: error: expected a header line"},
       {"damaged gzip", std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03garbage", 17),
-       "error: cannot read the file"},
+       "/BAD: cannot read the file"},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
@@ -752,7 +754,9 @@ TEST(LocaledefReaderTargetMachine, LeadBytesFollowTheCodePage) {
       for (const Range& range : test.leads) expected = expected || (b >= range.first && b <= range.last);
       EXPECT_EQ((leads[b / 8] >> (b % 8)) & 1, expected ? 1 : 0) << b;
       // A lead byte is never a character of its own.
-      if (expected) EXPECT_EQ(target.CharacterOf(static_cast<uint16_t>(b)), std::nullopt) << b;
+      if (expected) {
+        EXPECT_EQ(target.CharacterOf(static_cast<uint16_t>(b)), std::nullopt) << b;
+      }
     }
   }
 }

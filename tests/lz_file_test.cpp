@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "platform/host.h"
 #include "platform/lz_file.h"
 #include "qxw32.h"
+#include "test_support.h"
 
 namespace {
 
@@ -150,7 +152,9 @@ TEST(LzFile, RoundTripsPlainAndCompressedData) {
     for (Form form : {Form::kPlain, Form::kLiterals, Form::kMatches}) {
       SCOPED_TRACE("size " + std::to_string(size) + " form " + std::to_string(static_cast<int>(form)));
       Bytes stored = form == Form::kPlain ? data : Compress(data, form == Form::kMatches);
-      if (form == Form::kMatches && size > 4096) ASSERT_LT(stored.size(), data.size());
+      if (form == Form::kMatches && size > 4096) {
+        ASSERT_LT(stored.size(), data.size());
+      }
       std::string path = dir.Write("data", stored);
       Bytes back;
       ASSERT_EQ(ReadAll(path, &back, {7, 1, 333, 4093, 8192}), QXERR_OK);
@@ -253,7 +257,9 @@ TEST(LzFile, HandMadeCompressedInputs) {
     std::string path = dir.Write("hand", row.file);
     Bytes back;
     ASSERT_EQ(ReadAll(path, &back, {5}), row.status);
-    if (row.status == QXERR_OK) EXPECT_EQ(std::string(back.begin(), back.end()), row.content);
+    if (row.status == QXERR_OK) {
+      EXPECT_EQ(std::string(back.begin(), back.end()), row.content);
+    }
   }
 }
 
@@ -289,6 +295,21 @@ TEST(LzFile, OpenFailures) {
   }
 }
 
+// A library file that is a FIFO or a device is unreadable, and its open never waits.
+TEST(LzFile, FilesThatAreNotRegularAreRefusedWithoutWaiting) {
+  TempDir dir;
+  std::string fifo = dir.path() + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/null")}) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(qxw32::test_support::ReturnsWithoutWaitingOn(fifo, [&] {
+      LzFile* file = reinterpret_cast<LzFile*>(1);
+      EXPECT_EQ(qxw32::host::LzOpen(path.c_str(), &file), QXERR_FILE_OPEN);
+      EXPECT_EQ(file, nullptr);
+    }));
+  }
+}
+
 TEST(LzFile, RunningOutOfMemoryAtOpenReleasesEverything) {
   TempDir dir;
   std::string plain = dir.Write("plain", Sample(100, 1));
@@ -306,7 +327,7 @@ TEST(LzFile, RunningOutOfMemoryAtOpenReleasesEverything) {
     qxw32::host::FailAllocationAfter(row.successful_allocations);
     int32_t status = qxw32::host::LzOpen(row.path->c_str(), &file);
     qxw32::host::StopFailingAllocations();
-    EXPECT_EQ(status, QXERR_FILE_OPEN);
+    EXPECT_EQ(status, QXERR_NO_MEMORY);
     EXPECT_EQ(file, nullptr);
   }
 }

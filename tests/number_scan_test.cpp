@@ -470,7 +470,7 @@ TEST_F(NumberScan, DISABLED_LongAgreesWithStrtolOnEvery32BitValue) {
   for (unsigned t = 0; t < threads; ++t) {
     workers.emplace_back([&, t] {
       for (int64_t v = INT32_MIN + static_cast<int64_t>(t); v <= INT32_MAX; v += threads) {
-        char text[16];
+        char text[24];  // room for any 64-bit value, as the compiler cannot see v's range
         std::snprintf(text, sizeof text, "%" PRId64, v);
         int32_t read = 0;
         if (QXN_StrLong(h, text, &read) != QXERR_OK || read != std::strtol(text, nullptr, 10)) ++mismatches[t];

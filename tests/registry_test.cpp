@@ -1,17 +1,20 @@
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/host.h"
 #include "qxw32.h"
+#include "test_support.h"
 
 namespace {
 
@@ -91,7 +94,9 @@ class RegistryTest : public ::testing::Test {
   int32_t OpenStatus(const char* key_path = kKey) {
     RegistryKey* key = reinterpret_cast<RegistryKey*>(1);
     int32_t status = OpenRegistryKey(key_path, &key);
-    if (status != QXERR_OK) EXPECT_EQ(key, nullptr);
+    if (status != QXERR_OK) {
+      EXPECT_EQ(key, nullptr);
+    }
     CloseRegistryKey(key);
     return status;
   }
@@ -256,14 +261,17 @@ TEST_F(RegistryTest, MissingOrUnreadableFilesOpenNoKey) {
   EXPECT_EQ(OpenStatus(), QXERR_REGISTRY_OPEN);  // nothing written yet
   setenv("QX_REGISTRY", directory_.c_str(), 1);
   EXPECT_EQ(OpenStatus(), QXERR_REGISTRY_OPEN);
-  setenv("QX_REGISTRY", path_.c_str(), 1);
-  std::string big = "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Quillmark\\Qxw32]\n";
-  big.append(qxw32::host::kMaxRegistryFileBytes, ';');
-  Write(big);
+  setenv("QX_REGISTRY", "/dev/null", 1);
   EXPECT_EQ(OpenStatus(), QXERR_REGISTRY_OPEN);
+  setenv("QX_REGISTRY", path_.c_str(), 1);
   EXPECT_EQ(OpenRegistryKey(kKey, nullptr), QXERR_REGISTRY_OPEN);
 }
 
+// A FIFO has no writer: opening it for reading would wait for one for ever.
+TEST_F(RegistryTest, AFifoIsUnreadableAndNeverWaitedFor) {
+  ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+  EXPECT_TRUE(qxw32::test_support::ReturnsWithoutWaitingOn(path_, [&] { EXPECT_EQ(OpenStatus(), QXERR_REGISTRY_OPEN); }));
+}
 TEST_F(RegistryTest, FileSearchPrefersTheEnvironment) {
   EXPECT_EQ(std::string(qxw32::host::RegistryFilePath()), path_);
   unsetenv("QX_REGISTRY");
@@ -281,9 +289,35 @@ TEST_F(RegistryTest, FileSearchPrefersTheEnvironment) {
   EXPECT_EQ(std::string(qxw32::host::RegistryFilePath()), fallback);
 }
 
-TEST_F(RegistryTest, MalformedFilesOpenNoKey) {
+TEST_F(RegistryTest, RelativePathsNameFilesBesideTheRegistryFile) {
+  struct Case {
+    const char* registry;
+    const char* path;
+    size_t size;
+    const char* resolved;  // null: does not fit
+  };
+  const Case cases[] = {
+      {"/opt/app/share/registry.reg", "locales.qxl", 64, "/opt/app/share/locales.qxl"},
+      {"/opt/app/share/registry.reg", "sub/x.qxl", 64, "/opt/app/share/sub/x.qxl"},
+      {"/opt/app/share/registry.reg", "/abs/x.qxl", 64, "/abs/x.qxl"},
+      {"registry.reg", "x.qxl", 64, "x.qxl"},  // a registry in the current directory
+      {"/r/registry.reg", "x.qxl", 9, "/r/x.qxl"},
+      {"/r/registry.reg", "x.qxl", 8, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.registry) + " " + c.path);
+    setenv("QX_REGISTRY", c.registry, 1);
+    char resolved[64] = {};
+    const bool fits = qxw32::host::ResolveRegistryPath(c.path, resolved, c.size);
+    EXPECT_EQ(fits, c.resolved != nullptr);
+    if (c.resolved != nullptr) {
+      EXPECT_STREQ(resolved, c.resolved);
+    }
+  }
+}
+
+TEST_F(RegistryTest, FilesThatAreNoExportOpenNoKey) {
   const std::string section = "[HKEY_LOCAL_MACHINE\\Software\\Quillmark\\Qxw32]\n";
-  const std::string ok = "REGEDIT4\n" + section;
   struct Case {
     const char* label;
     std::string contents;
@@ -295,42 +329,117 @@ TEST_F(RegistryTest, MalformedFilesOpenNoKey) {
       {"wrong header", "Windows Registry Editor Version 4.00\n" + section},
       {"header in lower case", "regedit4\n" + section},
       {"comment before header", "; note\nREGEDIT4\n" + section},
-      {"value outside any section", "REGEDIT4\n\"A\"=\"x\"\n" + section},
-      {"unterminated section", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Quillmark\\Qxw32\n"},
-      {"unterminated string", ok + "\"A\"=\"abc\n"},
-      {"unterminated name", ok + "\"A=\"abc\"\n"},
-      {"string split over lines", ok + "\"A\"=\"ab\\\ncd\"\n"},
-      {"bad escape", ok + "\"A\"=\"a\\nb\"\n"},
-      {"text after string", ok + "\"A\"=\"a\" junk\n"},
-      {"missing equals", ok + "\"A\" \"a\"\n"},
-      {"unknown type", ok + "\"A\"=qword:0000000000000001\n"},
-      {"short dword", ok + "\"A\"=dword:1e0\n"},
-      {"long dword", ok + "\"A\"=dword:000001e00\n"},
-      {"bad dword digit", ok + "\"A\"=dword:0000g1e0\n"},
-      {"bad hex digit", ok + "\"A\"=hex:01,0z\n"},
-      {"single hex digit", ok + "\"A\"=hex:01,2\n"},
-      {"hex without commas", ok + "\"A\"=hex:01 02\n"},
-      {"trailing comma", ok + "\"A\"=hex:01,02,\n"},
-      {"continuation at end of file", ok + "\"A\"=hex:01,\\\n"},
-      {"continuation onto a bad line", ok + "\"A\"=hex:01,\\\n  zz\n"},
-      {"bad hex type", ok + "\"A\"=hex(x):01\n"},
-      {"unclosed hex type", ok + "\"A\"=hex(2:01\n"},
-      {"stray line", ok + "LANG=de\n"},
-      {"nul in name", ok + std::string("\"A\0B\"=\"x\"\n", 10)},
-      {"damage in another key", ok + "\"A\"=\"x\"\n[HKEY_LOCAL_MACHINE\\Other]\n\"B\"=dword:1\n"},
-      {"line over the limit", ok + "\"A\"=\"" + std::string(qxw32::host::kMaxRegistryLineBytes, 'a') + "\"\n"},
+      {"header over the line limit", "REGEDIT4" + std::string(qxw32::host::kMaxRegistryLineBytes, ' ') + "x\n" + section},
+      {"the key's only section unterminated", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Quillmark\\Qxw32\n\"A\"=\"x\"\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     Write(c.contents);
     EXPECT_EQ(OpenStatus(), QXERR_REGISTRY_OPEN);
   }
-  // The rows above fail for the damage they carry, not for something they all share.
-  Write(ok + "\"A\"=hex:01,\\\n  02\n\"B\"=dword:000001e0\n");
-  EXPECT_EQ(ReadAll().size(), 2u);
 }
 
-TEST_F(RegistryTest, RunningOutOfMemoryOpensNoKeyAndLeaksNothing) {
+// Collects what the reader says on the debug channel.
+class DebugCapture {
+ public:
+  DebugCapture() {
+    qxw32::host::SetDebugSink([](const char* text, void* context) { *static_cast<std::string*>(context) += text; },
+                              &text_);
+  }
+  ~DebugCapture() { qxw32::host::SetDebugSink(nullptr, nullptr); }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// Each row damages line 4, between a good value and another good value: the damaged value is
+// left out and named on the debug channel, and both good ones stay.
+TEST_F(RegistryTest, DamagedValuesArePassedOverAndReported) {
+  const std::string head = "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Quillmark\\Qxw32]\n";
+  const std::string before = "\"First\"=dword:00000001\n";
+  const std::string after = "\"Last\"=\"kept\"\n";
+  struct Case {
+    const char* label;
+    std::string damage;
+    const char* report;  // what the report names
+  };
+  const Case cases[] = {
+      {"unterminated string", "\"A\"=\"abc\n", "value \"A\""},
+      {"unterminated name", "\"A=\"abc\"\n", "value \"A=\""},
+      {"string split over lines", "\"A\"=\"ab\\\ncd\"\n", "value \"A\""},
+      {"bad escape", "\"A\"=\"a\\nb\"\n", "value \"A\""},
+      {"text after string", "\"A\"=\"a\" junk\n", "value \"A\""},
+      {"missing equals", "\"A\" \"a\"\n", "value \"A\""},
+      {"unknown type", "\"A\"=qword:0000000000000001\n", "value \"A\""},
+      {"short dword", "\"A\"=dword:1e0\n", "value \"A\""},
+      {"long dword", "\"A\"=dword:000001e00\n", "value \"A\""},
+      {"bad dword digit", "\"A\"=dword:0000g1e0\n", "value \"A\""},
+      {"bad hex digit", "\"A\"=hex:01,0z\n", "value \"A\""},
+      {"single hex digit", "\"A\"=hex:01,2\n", "value \"A\""},
+      {"hex without commas", "\"A\"=hex:01 02\n", "value \"A\""},
+      {"trailing comma", "\"A\"=hex:01,02,\n", "value \"A\""},
+      {"continuation onto a bad line", "\"A\"=hex:01,\\\n  zz\n", "value \"A\""},
+      {"bad hex type", "\"A\"=hex(x):01\n", "value \"A\""},
+      {"unclosed hex type", "\"A\"=hex(2:01\n", "value \"A\""},
+      {"stray line", "LANG=de\n", "line"},
+      {"nul in name", std::string("\"A\0B\"=\"x\"\n", 10), "line"},
+      {"a 1 MB string", "\"LOCALE_LIB1\"=\"" + std::string(1u << 20, 'a') + "\"\n", "value \"LOCALE_LIB1\""},
+      {"hex over the value limit",
+       "\"A\"=hex:" + [] {
+         std::string lines;
+         for (size_t i = 0; i < qxw32::host::kMaxRegistryValueBytes / 64 + 1; ++i) {
+           for (int b = 0; b < 64; ++b) lines += "00,";
+           lines += "\\\n  ";
+         }
+         return lines + "00\n";
+       }(),
+       "value \"A\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Write(head + before + c.damage + after);
+    DebugCapture debug;
+    ExpectValues(ReadAll(), {{"First", 4, {1, 0, 0, 0}}, {"Last", 1, Bytes("kept", true)}});
+    EXPECT_NE(debug.text().find(path_ + ", line 4: " + c.report), std::string::npos) << debug.text();
+    EXPECT_NE(debug.text().find("refused"), std::string::npos);
+  }
+}
+
+TEST_F(RegistryTest, DamageOutsideTheKeyLeavesItWhole) {
+  const std::string head = "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Quillmark\\Qxw32]\n";
+  struct Case {
+    const char* label;
+    std::string contents;
+  };
+  const Case cases[] = {
+      {"value outside any section", "REGEDIT4\n\"A\"=\"x\"\n" + head.substr(9) + "\"B\"=\"y\"\n"},
+      {"damage in another key", head + "\"B\"=\"y\"\n[HKEY_LOCAL_MACHINE\\Other]\n\"C\"=dword:1\n"},
+      {"bad section before the key", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Other\n\"A\"=\"x\"\n" + head.substr(9) + "\"B\"=\"y\"\n"},
+      {"continuation at end of file", head + "\"B\"=\"y\"\n\"A\"=hex:01,\\\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Write(c.contents);
+    DebugCapture debug;
+    ExpectValues(ReadAll(), {{"B", 1, Bytes("y", true)}});
+    EXPECT_NE(debug.text().find("refused"), std::string::npos) << debug.text();
+  }
+}
+
+// Nothing past the file limit is read; what came before it counts.
+TEST_F(RegistryTest, AFileOverItsLimitKeepsWhatCameBefore) {
+  std::string contents = "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Quillmark\\Qxw32]\n\"A\"=\"x\"\n";
+  const std::string filler = ";" + std::string(1022, '-') + "\n";
+  while (contents.size() < qxw32::host::kMaxRegistryFileBytes) contents += filler;
+  contents += "\"B\"=\"y\"\n";
+  Write(contents);
+  DebugCapture debug;
+  ExpectValues(ReadAll(), {{"A", 1, Bytes("x", true)}});
+  EXPECT_NE(debug.text().find("rest of the file refused"), std::string::npos) << debug.text();
+}
+
+TEST_F(RegistryTest, RunningOutOfMemoryIsSaidAndLeaksNothing) {
   std::string contents = "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Quillmark\\Qxw32]\n";
   for (int i = 0; i < 40; ++i) contents += "\"LOCALE_LIB" + std::to_string(i) + "\"=\"/some/path/file.lib\"\n";
   Write(contents);
@@ -346,7 +455,7 @@ TEST_F(RegistryTest, RunningOutOfMemoryOpensNoKeyAndLeaksNothing) {
       CloseRegistryKey(key);
       break;
     }
-    ASSERT_EQ(status, QXERR_REGISTRY_OPEN);
+    ASSERT_EQ(status, QXERR_NO_MEMORY);
     ASSERT_LT(n, 1000);
   }
 }

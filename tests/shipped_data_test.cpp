@@ -24,8 +24,8 @@ TEST(ShippedData, TheInstalledRegistryNamesTheShippedLibraries) {
   ASSERT_EQ(host::EnumRegistryValue(key, 0, name, sizeof(name), &type, data, &size), QXERR_OK);
   EXPECT_STREQ(name, "LOCALE_LIB1");
   EXPECT_EQ(type, host::kRegistryString);
-  std::string path(reinterpret_cast<const char*>(data));
-  EXPECT_EQ(path.substr(path.size() - std::strlen("/charsets.qxl")), "/charsets.qxl");
+  // A bare name: the file beside the registry, wherever the installed tree lies.
+  EXPECT_STREQ(reinterpret_cast<const char*>(data), "charsets.qxl");
   host::CloseRegistryKey(key);
   if (previous != nullptr) {
     setenv("QX_REGISTRY", saved.c_str(), 1);

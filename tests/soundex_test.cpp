@@ -125,7 +125,9 @@ class SoundexLibrary : public ClientTest {
   }
   void TearDown() override {
     for (HLOCALE h : handles_) {
-      if (h != nullptr) EXPECT_EQ(QX_CloseLocale(&h), QXERR_OK);
+      if (h != nullptr) {
+        EXPECT_EQ(QX_CloseLocale(&h), QXERR_OK);
+      }
     }
     ClientTest::TearDown();
   }

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <string>
 
 #include "frame/client.h"
@@ -35,6 +40,19 @@ inline HLOCALE BuildTestLocale(const char* name, Variant variant = Variant::kNar
   int32_t status = BuildLocale(work, &locale);
   EXPECT_EQ(status, QXERR_OK);
   return ToHandle(locale);
+}
+
+// Runs work, which opens the FIFO at fifo_path, and answers whether it came back by itself. A
+// work that waits on the FIFO is let go by a writer after a few seconds, so that the test fails
+// instead of hanging.
+template <class Work>
+bool ReturnsWithoutWaitingOn(const std::string& fifo_path, Work work) {
+  auto done = std::async(std::launch::async, work);
+  if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return true;
+  int writer = ::open(fifo_path.c_str(), O_WRONLY | O_NONBLOCK);
+  done.wait();
+  if (writer >= 0) ::close(writer);
+  return false;
 }
 
 // Saves an environment variable and puts it back when the test ends.

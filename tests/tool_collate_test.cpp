@@ -133,6 +133,64 @@ TEST_F(ToolCollate, PrintsKeysInHex) {
   }
 }
 
+TEST_F(ToolCollate, LinesHoldingANulByteAreRefused) {
+  // The library compares text up to a terminator; sorting by a part of a line would change data.
+  const std::string input = std::string("b\na\0z\nc\n", 8);
+  for (const char* extra : {"", "--by-key"}) {
+    SCOPED_TRACE(extra);
+    std::vector<std::string> args = Locale("la_VA.NARROW");
+    if (*extra != '\0') args.push_back(extra);
+    const ToolRun run = Run("sort", args, input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "qxw32: error: standard input:2: the line holds a NUL byte, which would end it as text; "
+                       "nothing is sorted\n");
+  }
+  std::vector<std::string> args = Locale("la_VA.NARROW");
+  args.push_back("--lines");
+  const ToolRun keys = Run("key", args, input);
+  EXPECT_EQ(keys.status, 1);
+  EXPECT_EQ(keys.out, "14 01\n");
+  EXPECT_EQ(keys.err, "qxw32: error: standard input:2: the line holds a NUL byte, which would end it as text\n");
+}
+
+TEST_F(ToolCollate, KeysLongerThanTheLimitStillSortByTheirLines) {
+  // Two levels make a key of about twice the line's length, so keys of lines this long are cut
+  // in their second level, before the lines' one difference: the compare must decide.
+  const std::string stem(40000, 'a');
+  const std::string input = stem + "A\n" + stem + "a\n" + stem + "\n";
+  const std::string expected = stem + "\n" + stem + "a\n" + stem + "A\n";
+  for (const char* locale : {"la_VA.NARROW", "la_VA.MULTI"}) {
+    SCOPED_TRACE(locale);
+    std::vector<std::string> args = Locale(locale);
+    args.push_back("--by-key");
+    const ToolRun by_key = Run("sort", args, input);
+    ASSERT_EQ(by_key.status, 0) << by_key.err;
+    EXPECT_TRUE(by_key.out == expected) << "the lines came out of order";
+    EXPECT_TRUE(Run("sort", Locale(locale), input).out == expected);
+  }
+}
+
+TEST_F(ToolCollate, LocalesOpenFromTheConfiguredLibraries) {
+  const std::string registry = dir_.File("registry.reg");
+  std::ofstream(registry) << "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Quillmark\\Qxw32]\n\"LOCALE_LIB1\"=\"collate.qxl\"\n";
+  const std::string env = "QX_REGISTRY=" + Quoted(registry) + " ";
+  auto run = [&](const std::string& words) {
+    return test_support::RunCommand(env + Quoted(test_support::ToolPath()) + " " + words, "b\nAb\nab\n", dir_.File(""));
+  };
+  // No --library: the registry names the library, by a name relative to the registry file.
+  ToolRun sorted = run("sort --locale la_VA.NARROW");
+  EXPECT_EQ(sorted.status, 0) << sorted.err;
+  EXPECT_EQ(sorted.out, "ab\nAb\nb\n");
+  // A short name opens the first locale that matches; --verbose tells which.
+  sorted = run("sort -v --locale la_VA");
+  EXPECT_EQ(sorted.status, 0) << sorted.err;
+  EXPECT_EQ(sorted.out, "ab\nAb\nb\n");
+  EXPECT_EQ(sorted.err, "qxw32: locale \"la_VA\" is la_VA.NARROW (test locale la_VA.NARROW) of " + library_ + "\n");
+  const ToolRun key = run("key -l la_VA.NARROW ab");
+  EXPECT_EQ(key.out, "0A 14 01 01\n");
+}
+
 TEST_F(ToolCollate, UsageErrorsAndFailures) {
   struct Case {
     const char* subcommand;
@@ -159,7 +217,7 @@ TEST_F(ToolCollate, UsageErrorsAndFailures) {
        "qxw32: error: unrecognized option '--by-key'\n"},
       {"key", {"a"}, 2, "qxw32: error: missing --locale NAME\n"},
       {"key", {"--library", library, "--locale", "xx_XX.NONE", "a"}, 1,
-       "qxw32: error: cannot open locale \"xx_XX.NONE\": "},
+       "qxw32: error: cannot open locale \"xx_XX.NONE\": QXERR_LOCALE_NOT_FOUND (0x305)"},
       {"sort", {"--library", dir_.File("missing.qxl"), "--locale", "la_VA.NARROW"}, 1,
        "qxw32: error: cannot open locale \"la_VA.NARROW\": "},
   };

@@ -168,7 +168,7 @@ TEST_F(ToolCommandLine, WriteErrorsAreReported) {
   std::string many;
   for (int i = 0; i < 100000; ++i) many += "line\n";
   std::ofstream(dir_.File("many")) << many;
-  for (const std::string& command : {"convert -f WIN1252 -t DOS850 many", "translate -t toupper many"}) {
+  for (const char* command : {"convert -f WIN1252 -t DOS850 many", "translate -t toupper many"}) {
     SCOPED_TRACE(command);
     ToolRun run = Shell(std::string(command) + " >/dev/full");
     EXPECT_EQ(run.status, 2);

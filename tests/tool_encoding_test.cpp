@@ -42,12 +42,6 @@ class ToolEncoding : public ::testing::Test {
   test_support::TempDir dir_;
 };
 
-// Whether a whole line of text matches pattern.
-bool HasLine(const std::string& text, const std::string& pattern) {
-  const std::regex line("^" + pattern + "$", std::regex::multiline);
-  return std::regex_search(text, line);
-}
-
 std::string Utf16(const std::u16string& units) {
   return std::string(reinterpret_cast<const char*>(units.data()), 2 * units.size());
 }
@@ -144,6 +138,12 @@ TEST_F(ToolEncoding, EveryCodePageRoundTripsThroughUtf8) {
 }
 
 #ifdef QXW32_BUILT_DATA_REGISTRY
+// Whether a whole line of text matches pattern.
+bool HasLine(const std::string& text, const std::string& pattern) {
+  const std::regex line("^" + pattern + "$", std::regex::multiline);
+  return std::regex_search(text, line);
+}
+
 TEST_F(ToolEncoding, LocaleSubcommandsReadAndWriteTheEncoding) {
   const std::string words = "zebra\n\xC3\x96l\napple\n";  // Öl in UTF-8
   const std::string sorted = "apple\n\xC3\x96l\nzebra\n";
@@ -180,7 +180,9 @@ TEST_F(ToolEncoding, LocaleSubcommandsReadAndWriteTheEncoding) {
     SCOPED_TRACE(trace);
     ToolRun run = Shipped(test.args, test.input);
     EXPECT_EQ(run.status, test.status) << run.err;
-    if (test.args[0] != "key") EXPECT_EQ(run.out, test.out);
+    if (test.args[0] != "key") {
+      EXPECT_EQ(run.out, test.out);
+    }
     EXPECT_NE(run.err.find(test.err), std::string::npos) << run.err;
   }
   // The key of UTF-8 text is the key of the same text in the locale's code page.

@@ -1,6 +1,9 @@
 // The qxw32 tool's localedef and collations subcommands, run as separate processes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -96,6 +99,36 @@ TEST_F(ToolLocaledef, ErrorsNameTheirLineAndWriteNoLibrary) {
   EXPECT_FALSE(std::ifstream(library + ".partial").good());
 }
 
+// The rename that puts a library in place would replace whatever is there: a device, a FIFO or
+// a link is refused and left as it was, and no partial file stays behind.
+TEST_F(ToolLocaledef, RefusesAnOutputThatIsNotARegularFile) {
+  std::string fifo = dir_.File("fifo"), directory = dir_.File("directory"), link = dir_.File("link");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
+  ASSERT_EQ(symlink("/dev/null", link.c_str()), 0);
+  const struct {
+    const std::string& path;
+    mode_t type;
+  } kCases[] = {{fifo, S_IFIFO}, {directory, S_IFDIR}, {link, S_IFLNK}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path);
+    ToolRun run = Run("localedef", {"-i", "POSIX", "-f", "ANSI_X3.4-1968", "--name", "xx_XX.TEST", "--quiet", c.path});
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
+    struct stat info {};
+    ASSERT_EQ(lstat(c.path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & S_IFMT, c.type);
+    EXPECT_NE(lstat((c.path + ".partial").c_str(), &info), 0);
+  }
+  // A regular file is replaced, and a stale partial file of an earlier run goes.
+  std::string library = Write("plain.qxl", "old");
+  Write("plain.qxl.partial", "stale");
+  ToolRun run = Run("localedef", {"-i", "POSIX", "-f", "ANSI_X3.4-1968", "--name", "xx_XX.TEST", "--quiet", library});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Run("library", {library}).status, 0);
+  EXPECT_FALSE(std::ifstream(library + ".partial").good());
+}
+
 TEST_F(ToolLocaledef, UsageErrors) {
   const std::vector<std::vector<std::string>> kCases = {
       {},
@@ -110,6 +143,53 @@ TEST_F(ToolLocaledef, UsageErrors) {
     SCOPED_TRACE(args.size());
     EXPECT_EQ(Run("localedef", args).status, 2);
   }
+}
+
+TEST_F(ToolLocaledef, FilesItCannotFindAreNamedInTheToolsForm) {
+  const std::string library = dir_.File("x.qxl");
+  ToolRun run = Run("localedef", {"-i", "xx_XX", "-f", "IBM850", "--name", "xx_XX.DOS850", library});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "qxw32: error: cannot find the locale source 'xx_XX'\nqxw32: error: 1 error(s); " + library +
+                         " not written\n");
+  const std::string manifest = dir_.File("absent.manifest");
+  run = Run("localedef", {"--manifest", manifest, library});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "qxw32: error: " + manifest + ": cannot read the manifest\n");
+}
+
+TEST_F(ToolLocaledef, ALongTitleIsCutAtAWordAndSaysSo) {
+  const std::string source =
+      Write("eo_XX", "LC_IDENTIFICATION\ntitle \"Esperanto locale for the whole wide world\"\nEND LC_IDENTIFICATION\n");
+  const std::string library = dir_.File("eo.qxl");
+  const ToolRun compiled = Run("localedef", {"-i", source, "-f", "ANSI_X3.4-1968", "--name", "eo_XX.ASCII", library});
+  ASSERT_EQ(compiled.status, 0) << compiled.err;
+  EXPECT_EQ(compiled.err, source + ":2: warning: the title \"Esperanto locale for the whole wide world\" is longer "
+                          "than the 31 characters of a description, cut to \"Esperanto locale for the whole\"\n");
+  const ToolRun listed = Run("library", {library});
+  EXPECT_NE(listed.out.find("  description         Esperanto locale for the whole\n"), std::string::npos) << listed.out;
+}
+
+// Progress goes to a terminal only: `script` runs the tool on one.
+TEST_F(ToolLocaledef, ProgressShowsOnATerminalOnly) {
+  if (std::system("script --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) to make a terminal";
+  const std::string manifest = Write("two.manifest",
+                                     "xx_XX.ONE POSIX ANSI_X3.4-1968 narrow\nxx_XX.TWO POSIX ANSI_X3.4-1968 narrow\n");
+  const std::string library = dir_.File("two.qxl");
+  ToolRun plain = Run("localedef", {"--quiet", "--manifest", manifest, library});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.err, "");
+  auto on_terminal = [&](const std::string& options) {
+    const std::string command = Quoted(test_support::ToolPath()) + " localedef " + options + " --manifest " +
+                                Quoted(manifest) + " " + Quoted(library);
+    return test_support::RunCommand("script -qec " + Quoted(command) + " /dev/null", "", dir_.File(""));
+  };
+  const ToolRun shown = on_terminal("");
+  ASSERT_EQ(shown.status, 0) << shown.out;
+  EXPECT_NE(shown.out.find("qxw32: compiling locale 1 of 2: xx_XX.ONE"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("qxw32: compiling locale 2 of 2: xx_XX.TWO"), std::string::npos) << shown.out;
+  const ToolRun quiet = on_terminal("--quiet");
+  ASSERT_EQ(quiet.status, 0) << quiet.out;
+  EXPECT_EQ(quiet.out.find("compiling"), std::string::npos) << quiet.out;
 }
 
 #ifdef QXW32_MODULE_DIR
@@ -134,6 +214,16 @@ TEST_F(ToolLocaledef, ACollationModuleReplacesTheTables) {
 #endif  // QXW32_MODULE_DIR
 
 #ifdef QXW32_BUILT_DATA_REGISTRY
+// Columns line up as a terminal shows them: each CJK character takes two columns.
+TEST_F(ToolLocaledef, TablesCountDisplayColumns) {
+  std::string words = Write("words", "\xE6\x97\xA5\xE6\x9C\xAC\nabcd\n");  // "日本", as wide as "abcd"
+  std::string env = std::string("QX_REGISTRY=") + Quoted(QXW32_BUILT_DATA_REGISTRY) + " ";
+  ToolRun run = Run("collations", {"-l", "en_US.WIN1252", "-l", "de_DE.WIN1252", words}, "", env);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\n  abcd           abcd\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n  \xE6\x97\xA5\xE6\x9C\xAC           \xE6\x97\xA5\xE6\x9C\xAC\n"), std::string::npos) << run.out;
+}
+
 TEST_F(ToolLocaledef, CollationsShowWhereLocalesDiffer) {
   std::string words = Write("words", "zebra\n\xC3\xB6l\noasis\n");  // "öl" in UTF-8
   std::string env = std::string("QX_REGISTRY=") + Quoted(QXW32_BUILT_DATA_REGISTRY) + " ";

@@ -1,5 +1,5 @@
-// The qxw32 tool's items and zone subcommands, run as a separate process: items of a library
-// built by the writer, and the rule string of a registry key and of TZ.
+// The qxw32 tool's items, zone and date subcommands, run as a separate process: items and dates
+// of a library built by the writer, and the rule string of a registry key and of TZ.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -183,6 +183,60 @@ TEST_F(ToolTime, ZoneUsageErrors) {
     ToolRun run = Run(NoRegistry(), "zone", {"--at", at});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find(std::string("qxw32: error: not a local time: '") + at + "'"), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(ToolTime, DateUnderALocaleFormat) {
+  for (const char* locale : {"de_DE.WIN1252", "de_DE.Unicode"}) {
+    SCOPED_TRACE(locale);
+    ToolRun run = Run(NoRegistry() + " TZ=UTC0", "date",
+                      {"--library", library_, "--locale", locale, "--encoding", "UTF-8", "--at",
+                       "1994-03-05 13:04:05.007", "--format", "%x %-d %B %Y %H:%M:%S.%k %Z"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "05.03.1994 5 M\xC3\xA4rz 1994 13:04:05.007 UTC\n");
+    EXPECT_EQ(run.err, "");
+  }
+  ToolRun now = Run(NoRegistry() + " TZ=UTC0", "date", {"--library", library_, "--locale", "de_DE.WIN1252"});
+  ASSERT_EQ(now.status, 0) << now.err;
+  EXPECT_NE(now.out.find(" UTC "), std::string::npos) << "the C/POSIX date-time format: " << now.out;
+}
+
+TEST_F(ToolTime, DateScansAText) {
+  ToolRun run = Run(NoRegistry() + " TZ=UTC0", "date",
+                    {"--library", library_, "--locale", "de_DE.WIN1252", "--encoding", "UTF-8", "--scan",
+                     "%d %B %Y", "05 M\xC3\xA4rz 1994"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Rows(run.out), (std::vector<std::string>{"year 1994", "month 2", "day 5", "hour -", "minute -",
+                                                     "second -", "millisecond -", "weekday 6", "yearDay 63",
+                                                     "daylight 0", "count 12"}));
+  ToolRun partial = Run(NoRegistry(), "date", {"--library", library_, "--locale", "de_DE.WIN1252", "--scan",
+                                               "%Y-%m", "1994/05"});
+  ASSERT_EQ(partial.status, 0) << partial.err;
+  EXPECT_NE(partial.out.find("count           0"), std::string::npos) << partial.out;
+}
+
+TEST_F(ToolTime, DateUsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--format", "%Y"}, "missing --locale NAME"},
+      {{"--locale", "de_DE.WIN1252", "--scan", "%Y"}, "--scan FMT needs the TEXT to read"},
+      {{"--locale", "de_DE.WIN1252", "1994"}, "a TEXT is read only with --scan FMT"},
+      {{"--locale", "de_DE.WIN1252", "--scan", "%Y", "--at", "1994-01-05 00:00:00", "1994"},
+       "--scan reads a text; --format and --at write one"},
+      {{"--locale", "de_DE.WIN1252", "--at", "1994-01-05"}, "not a time: '1994-01-05'"},
+      {{"--locale", "de_DE.WIN1252", "--at", "1994-13-05 00:00:00"}, "not a time: '1994-13-05 00:00:00'"},
+      {{"--locale", "de_DE.WIN1252", "--at", "1994-01-05 00:00:00.5"}, "not a time: '1994-01-05 00:00:00.5'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = {"--library", library_};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ToolRun run = Run(NoRegistry(), "date", args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(std::string("qxw32: error: ") + c.message), std::string::npos) << run.err;
   }
 }
 

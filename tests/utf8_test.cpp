@@ -62,7 +62,9 @@ TEST(Utf8, DecodesTheFirstSequence) {
     utf8::Decoded d = utf8::Decode(test.bytes);
     EXPECT_EQ(d.status, test.status);
     EXPECT_EQ(d.length, test.length);
-    if (test.status == Status::kCharacter) EXPECT_EQ(d.character, test.character);
+    if (test.status == Status::kCharacter) {
+      EXPECT_EQ(d.character, test.character);
+    }
   }
 }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <optional>
 
-#include "config/time_zone_string.h"
+#include "config/time_zone_cache.h"
 #include "time/calendar.h"
 
 namespace qxw32 {
@@ -47,12 +47,10 @@ bool InDaylight(const ZoneRules& rules, const QXTime& t) {
   return now >= start || now < end;
 }
 
-}  // namespace
 
-int32_t IsDaylightTime(const char* rule_string, ZoneResult* z) {
+// The decision of IsDaylightTime on rules read with status.
+int32_t DecideUnder(const ZoneRules& rules, int32_t status, ZoneResult* z) {
   z->in_daylight = 0;
-  ZoneRules rules;
-  const int32_t status = ParseZoneRules(rule_string, &rules);
   std::memcpy(z->standard_name, rules.standard_name, sizeof(z->standard_name));
   std::memcpy(z->daylight_name, rules.daylight_name, sizeof(z->daylight_name));
   if (status != 0) return -1;
@@ -60,12 +58,25 @@ int32_t IsDaylightTime(const char* rule_string, ZoneResult* z) {
   return 0;
 }
 
+}  // namespace
+
+int32_t IsDaylightTime(const char* rule_string, ZoneResult* z) {
+  ZoneRules rules;
+  const int32_t status = ParseZoneRules(rule_string, &rules);
+  return DecideUnder(rules, status, z);
+}
+
+void HostZone(const QXTime& t, ZoneResult* z) {
+  ZoneRules rules;
+  const int32_t status = CachedZoneRules(&rules);
+  *z = ZoneResult{};
+  z->time = &t;
+  DecideUnder(rules, status, z);
+}
+
 int32_t HostDaylightFlag(const QXTime& t) {
-  char rule_string[kTimeZoneStringSize];
-  LoadTimeZoneString(rule_string);
-  ZoneResult z{};
-  z.time = &t;
-  IsDaylightTime(rule_string, &z);
+  ZoneResult z;
+  HostZone(t, &z);
   return z.in_daylight;
 }
 

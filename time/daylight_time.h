@@ -26,6 +26,10 @@ struct ZoneResult {
 // else that of its year, month and day.
 int32_t IsDaylightTime(const char* rule_string, ZoneResult* z);
 
+// The zone names of the host's current settings and whether t lies in daylight time under
+// them, as %Z shows them; z->time is set to &t.
+void HostZone(const QXTime& t, ZoneResult* z);
+
 // Whether t lies in daylight time under the host's current settings, as the time records that
 // the calendar functions and the scanner complete take it: 1 or 0.
 int32_t HostDaylightFlag(const QXTime& t);

@@ -65,6 +65,51 @@ QXW32_API int32_t QXAPI QX_TimeToJulianTime(double* julianTime, const QXTime* t)
  * day range, with t untouched. */
 QXW32_API int32_t QXAPI QX_JulianTimeToTime(QXTime* t, double julianTime);
 
+/* Time formatting. The format is text of the locale's variant in which %-directives stand for
+ * parts of t: names (a A b h B p), numbers (d e H I j k m M S u w U V W C y Y), other formats
+ * (c x X r s D T), the zone name (Z), the era's second name (q), and '%', newline and tab
+ * (% n t). Between '%' and the letter: '-' leaves a number unpadded, '+' pads it ('+_' with
+ * spaces, '+0' or '+' with zeros), "$S" takes names from the variant's system locale, E asks
+ * for the locale's eras and O for its alternative digits. A letter that names no directive is
+ * shown as written.
+ *
+ * dest holds maxLen units (Multibyte: bytes) with the terminator. The result is the units
+ * written, the terminator not counted, when the whole format was used, and 0 when dest filled
+ * first; dest then holds what fitted, a double-byte character never cut, and is terminated
+ * whenever maxLen is at least 1. A null format is empty; a null dest or t writes nothing and
+ * answers 0. Fields outside their ranges print what the arithmetic gives for numbers and
+ * nothing for names. %Z reads the host's time-zone settings. */
+QXW32_API unsigned short QXAPI QXN_FmtStrTime(HLOCALE h, char* dest, const char* format, const QXTime* t,
+                                              unsigned short maxLen);
+QXW32_API unsigned short QXAPI QXW_FmtStrTime(HLOCALE h, QXWCHAR* dest, const QXWCHAR* format, const QXTime* t,
+                                              unsigned short maxLen);
+QXW32_API unsigned short QXAPI QXM_FmtStrTime(HLOCALE h, char* dest, const char* format, const QXTime* t,
+                                              unsigned short maxLen);
+/* The same for a QXAltTime, whose yearDay and daylight count as -1 (not known). */
+QXW32_API unsigned short QXAPI QXN_FmtStrAltTime(HLOCALE h, char* dest, const char* format, const QXAltTime* t,
+                                                 unsigned short maxLen);
+QXW32_API unsigned short QXAPI QXW_FmtStrAltTime(HLOCALE h, QXWCHAR* dest, const QXWCHAR* format,
+                                                 const QXAltTime* t, unsigned short maxLen);
+QXW32_API unsigned short QXAPI QXM_FmtStrAltTime(HLOCALE h, char* dest, const char* format, const QXAltTime* t,
+                                                 unsigned short maxLen);
+
+/* Time scanning under a format of the same directives. Every field of t starts at -1; a number
+ * is found by skipping what is not a digit before it, names are matched regardless of case
+ * (the longest name of a table that the input begins with), and a literal must equal the next
+ * input character. Afterwards the year is completed from %C and %y, and a whole date gives
+ * yearDay, weekday and, from the host's time-zone settings, daylight. The result is the units
+ * of input read (Multibyte: bytes) when the whole format was used, and 0 when a literal or a
+ * name did not match or the input ended first; t holds what was read up to there. A null
+ * input or format is empty; a null t answers 0. */
+QXW32_API unsigned short QXAPI QXN_ScanStrTime(HLOCALE h, const char* input, const char* format, QXTime* t);
+QXW32_API unsigned short QXAPI QXW_ScanStrTime(HLOCALE h, const QXWCHAR* input, const QXWCHAR* format, QXTime* t);
+QXW32_API unsigned short QXAPI QXM_ScanStrTime(HLOCALE h, const char* input, const char* format, QXTime* t);
+/* The same into a QXAltTime: each field the low 16 bits of the scanned one (-1 is 0xFFFF). */
+QXW32_API unsigned short QXAPI QXN_ScanStrAltTime(HLOCALE h, const char* input, const char* format, QXAltTime* t);
+QXW32_API unsigned short QXAPI QXW_ScanStrAltTime(HLOCALE h, const QXWCHAR* input, const QXWCHAR* format,
+                                                  QXAltTime* t);
+QXW32_API unsigned short QXAPI QXM_ScanStrAltTime(HLOCALE h, const char* input, const char* format, QXAltTime* t);
+
 QXW32_END_DECLS
 
 #endif /* QXW32_TIME_H */

@@ -87,6 +87,15 @@ static void CheckCalendar(void) {
   Check(QX_GetLocaleItem(QXN_GetSysLocale(), name, 8) == QXERR_OK, "item 8 of the Narrow system locale");
   CheckText(name, "Sunday", "item 8 is the full name of Sunday");
   Check(QX_GetLocaleItem(QXN_GetSysLocale(), name, 27) == QXERR_INVALID_CATEGORY, "item 27 is no item");
+  {
+    char text[32];
+    QXTime scanned;
+    Check(QXN_FmtStrTime(QXN_GetSysLocale(), text, "%A %d %B %Y", &t, sizeof text) == 24, "QXN_FmtStrTime counts");
+    CheckText(text, "Saturday 01 January 2000", "the day formatted under the C/POSIX names");
+    Check(QXN_ScanStrTime(QXN_GetSysLocale(), "2000-01-01", "%Y-%m-%d", &scanned) == 10 && scanned.weekday == 6 &&
+              scanned.yearDay == 0 && scanned.hour == -1,
+          "QXN_ScanStrTime reads a date and completes its weekday");
+  }
 }
 
 /* The build keeps the message modules beside the shared library, where it looks first. */

@@ -141,7 +141,7 @@ bool Charmap::Load(const std::string& path_or_name, Diagnostics& diagnostics) {
     }
   }
   if (path.empty()) {
-    diagnostics.Error({path_or_name, 0}, "cannot find the charmap '" + path_or_name + "'");
+    diagnostics.Error({}, "cannot find the charmap '" + path_or_name + "'");
     return false;
   }
   std::string text, why;

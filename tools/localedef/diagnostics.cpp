@@ -14,13 +14,17 @@ void Diagnostics::Warning(const SourcePosition& at, const std::string& message) 
   Add(at, false, message);
 }
 
+// A message about a line reads as compilers write it ("file:line: error: ..."), so that editors
+// find the spot; one about a whole file, or about none, in the tool's own form ("qxw32: error:
+// file: ...").
 void Diagnostics::Add(const SourcePosition& at, bool is_error, const std::string& message) {
-  std::string text = at.file;
-  if (at.line > 0) text += ":" + std::to_string(at.line);
-  if (!text.empty()) text += ": ";
-  text += is_error ? "error" : "warning";
-  text += ": ";
-  text += message;
+  const std::string kind = is_error ? "error: " : "warning: ";
+  std::string text;
+  if (at.line > 0) {
+    text = at.file + ":" + std::to_string(at.line) + ": " + kind + message;
+  } else {
+    text = "qxw32: " + kind + (at.file.empty() ? "" : at.file + ": ") + message;
+  }
   if (echo_ && (is_error || echo_warnings_)) std::fprintf(stderr, "%s\n", text.c_str());
   messages_.push_back(std::move(text));
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "library/writer/soundex_payload.h"
+#include "qxw32/locale.h"
 #include "tools/localedef/category_compilers.h"
 #include "tools/localedef/soundex_codes.h"
 #include "tools/localedef/source_values.h"
@@ -44,7 +45,16 @@ std::string Title(const LocaleSource& source, const Charmap& charmap, Diagnostic
     if (texts.empty()) return {};
     std::string ascii;
     for (char32_t c : texts[0]) ascii += c < 0x80 ? static_cast<char>(c) : '?';
-    return ascii;
+    // A locale's description holds 31 characters: a longer title loses its last words, and says so.
+    constexpr size_t kDescriptionChars = sizeof(QXLocaleInfo::description) - 1;
+    if (ascii.size() <= kDescriptionChars) return ascii;
+    size_t cut = ascii.rfind(' ', kDescriptionChars);
+    if (cut == std::string::npos || cut == 0) cut = kDescriptionChars;
+    std::string held = ascii.substr(0, cut);
+    diagnostics.Warning(statement.at, "the title \"" + ascii + "\" is longer than the " +
+                                          std::to_string(kDescriptionChars) + " characters of a description, cut to \"" +
+                                          held + "\"");
+    return held;
   }
   return {};
 }

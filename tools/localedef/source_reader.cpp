@@ -340,7 +340,7 @@ bool SourceReader::Read(const std::string& path_or_name, Diagnostics& diagnostic
   std::string path = Resolve(path_or_name, {});
   if (path.empty() && IsFile(path_or_name)) path = Canonical(path_or_name);
   if (path.empty()) {
-    diagnostics.Error({path_or_name, 0}, "cannot find the locale source '" + path_or_name + "'");
+    diagnostics.Error({}, "cannot find the locale source '" + path_or_name + "'");
     return false;
   }
   const ParsedFile* top = use(path);

@@ -114,8 +114,7 @@ int RunCtype(std::span<char* const> args) {
                   "Lists the character classes and the translations of a locale's ctype category; with\n"
                   "no --locale, those of the built-in system locale of the --variant.");
   settings.choice.Declare(options);
-  options.Custom(0, "variant", "VARIANT", "narrow, wide or multibyte (default narrow): the system locale to list, "
-                 "or the variant --locale must be", [&](const char* v) {
+  options.Custom(0, "variant", "VARIANT", "narrow, wide or multibyte: the system locale to list, or what --locale is", [&](const char* v) {
                    settings.variant = v;
                    return IsVariant(v);
                  });

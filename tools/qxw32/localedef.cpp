@@ -10,8 +10,10 @@
 
 #include "library/writer/library_writer.h"
 #include "options.h"
+#include "progress.h"
 #include "report.h"
 #include "subcommand.h"
+#include "tools/localedef/library_output.h"
 #include "tools/localedef/locale_compiler.h"
 #include "tools/localedef/manifest.h"
 
@@ -86,34 +88,50 @@ std::optional<int> ParseCommandLine(std::span<char* const> args, Settings* setti
 int RunLocaledef(std::span<char* const> args) {
   Settings settings;
   if (std::optional<int> exit = ParseCommandLine(args, &settings)) return *exit;
+  // With a progress line the messages are written between its updates, not into it.
+  Progress progress(settings.quiet);
   ld::Diagnostics diagnostics;
-  diagnostics.set_echo(true);
+  diagnostics.set_echo(!progress.shown());
   diagnostics.set_echo_warnings(!settings.quiet);
+  size_t reported = 0;
+  auto report_new = [&]() {
+    if (!progress.shown()) return;
+    progress.Clear();
+    for (; reported < diagnostics.messages().size(); ++reported) {
+      std::fprintf(stderr, "%s\n", diagnostics.messages()[reported].c_str());
+    }
+  };
   std::vector<ld::LocaleBuild> builds;
   if (settings.manifest.empty()) {
     builds.push_back(settings.build);
   } else if (!ld::ReadManifest(settings.manifest, diagnostics, &builds)) {
+    report_new();
     return kExitFailure;
   }
   std::vector<std::string> search_path = settings.search_path;
   for (const std::string& dir : ld::SourceReader::DefaultSearchPath()) search_path.push_back(dir);
   ld::LocaleCompiler compiler(search_path);
   qxw32::writer::LibraryPlan library;
-  for (const ld::LocaleBuild& build : builds) {
+  for (size_t i = 0; i < builds.size(); ++i) {
+    const ld::LocaleBuild& build = builds[i];
+    if (builds.size() > 1) {
+      progress.Show("compiling locale " + std::to_string(i + 1) + " of " + std::to_string(builds.size()) + ": " +
+                    build.base_name);
+    }
     qxw32::writer::LocalePlan locale;
     if (compiler.Compile(build, diagnostics, &locale)) library.locales.push_back(std::move(locale));
+    report_new();
   }
+  progress.Clear();
   if (diagnostics.failed()) {
     Error("%zu error(s); %s not written", diagnostics.error_count(), settings.output.c_str());
     return kExitFailure;
   }
-  // Written beside the output and renamed, so a failed write never leaves a broken library.
-  std::string partial = settings.output + ".partial";
-  errno = 0;
-  if (!qxw32::writer::WriteLibraryFile(library, partial) || std::rename(partial.c_str(), settings.output.c_str()) != 0) {
-    const int error = errno != 0 ? errno : EIO;
-    std::remove(partial.c_str());
-    Error("%s: %s", settings.output.c_str(), std::strerror(error));
+  std::string reason;
+  progress.Show("writing " + settings.output);
+  if (!ld::WriteLibraryOutput(library, settings.output, &reason)) {
+    progress.Clear();
+    Error("%s; %s not written", reason.c_str(), settings.output.c_str());
     return kExitUsage;
   }
   return kExitOk;

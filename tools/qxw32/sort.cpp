@@ -51,6 +51,8 @@ int ReadLines(const std::vector<const char*>& files, std::string* data, std::vec
     }
   }
   if (input.failed()) return kExitUsage;
+  // Every file's text ends with a newline (Input::ReadFile adds one), so each line finds its own.
+  lines->reserve(static_cast<size_t>(std::count(data->begin(), data->end(), '\n')));
   for (size_t at = 0; at < data->size(); ++at) {
     lines->push_back(data->data() + at);
     at = data->find('\n', at);
@@ -88,7 +90,6 @@ void SortLines(CollateLocale& locale, const Settings& settings, std::vector<cons
     const size_t units = locale.AppendKey(line, &keys);
     keyed.push_back({line, at, units * locale.unit_bytes()});
   }
-  keys.shrink_to_fit();
   lines->clear();
   lines->shrink_to_fit();
   const size_t cut = CollateLocale::kMaxKeyUnits * locale.unit_bytes();

@@ -1,15 +1,42 @@
 #include "table.h"
 
+#include <locale.h>
+#include <wchar.h>
+
 #include <algorithm>
+#include <cwchar>
 #include <utility>
 
 namespace qxw32_tool {
 namespace {
 
-// Cells may hold UTF-8 text; a column is as wide as its characters, not its bytes.
+// Cells may hold UTF-8 text; a column is as wide as a terminal shows its characters: East Asian
+// wide ones take two columns, combining ones none (wcwidth under a UTF-8 locale). A byte that
+// starts no character, or a character wcwidth cannot place, takes one.
 size_t DisplayWidth(const std::string& text) {
+  static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  if (utf8 == nullptr) {
+    size_t characters = 0;
+    for (unsigned char byte : text) characters += (byte & 0xC0) != 0x80 ? 1 : 0;
+    return characters;
+  }
+  const locale_t previous = ::uselocale(utf8);
   size_t width = 0;
-  for (unsigned char byte : text) width += (byte & 0xC0) != 0x80 ? 1 : 0;
+  std::mbstate_t state{};
+  for (size_t at = 0; at < text.size();) {
+    wchar_t c = 0;
+    const size_t n = std::mbrtowc(&c, text.data() + at, text.size() - at, &state);
+    if (n == 0 || n > text.size() - at) {  // a NUL, or a malformed or cut sequence
+      state = std::mbstate_t{};
+      ++width;
+      ++at;
+      continue;
+    }
+    const int columns = ::wcwidth(c);
+    width += columns >= 0 ? static_cast<size_t>(columns) : 1;
+    at += n;
+  }
+  ::uselocale(previous);
   return width;
 }
 

@@ -1,0 +1,246 @@
+// Time formatting and scanning against the C library in the same run: QXN_FmtStrTime with
+// "%A %d %B %Y %H:%M:%S" under the shipped de_DE.WIN1252 against strftime_l with the same format
+// under glibc's compile of the same source and charmap (de_DE with CP1252, built into a
+// temporary directory with the C library's localedef), and QXN_ScanStrTime of
+// "%Y-%m-%d %H:%M:%S" against strptime on the same texts. The scan completes the daylight flag
+// of a whole date from the host's zone settings, as the library must; the *_TimeOnly scans read
+// no date and show the scanner without it. Runs need the shipped locales (a build with the
+// tools).
+//
+// The counter "library_allocations" is 1 when the library's allocator was called during the
+// loop (with one allocation left before failure, the probe afterwards would then fail), and
+// "heap_allocations" counts the process's operator new calls during it.
+#include <benchmark/benchmark.h>
+
+#include <locale.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "platform/host.h"
+#include "qxw32.h"
+
+namespace {
+
+long heap_allocations = 0;
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++heap_allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr char kFormat[] = "%A %d %B %Y %H:%M:%S";
+constexpr char kScanFormat[] = "%Y-%m-%d %H:%M:%S";
+
+// The host's zone, with no registry file to take precedence.
+void UseZone() {
+  static const bool set = [] {
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    return true;
+  }();
+  benchmark::DoNotOptimize(set);
+}
+
+HLOCALE ShippedGerman() {
+  static HLOCALE h = [] {
+#ifdef QXW32_BUILT_DATA_REGISTRY
+    setenv("QX_REGISTRY", QXW32_BUILT_DATA_REGISTRY, 1);
+#endif
+    UseZone();
+    _QX_InitClient(1, 1, 1);
+    HLOCALE opened = nullptr;
+    if (QX_OpenLocale(&opened, QXC_TIME, "de_DE.WIN1252") != QXERR_OK) {
+      std::fprintf(stderr, "the shipped de_DE.WIN1252 cannot be opened: build with the tools\n");
+      std::exit(1);
+    }
+    // The zone settings as the benchmark's texts are read under: the built registry file has
+    // no zone key, and the host's zone applies.
+    return opened;
+  }();
+  return h;
+}
+
+locale_t GlibcGerman() {
+  static locale_t g = [] {
+    const std::string dir = std::filesystem::temp_directory_path() / "qxw32-time-bench";
+    std::filesystem::create_directories(dir);
+    const std::string command = "localedef -i de_DE -f CP1252 " + dir + "/de_DE.CP1252 >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    (void)status;
+    setenv("LOCPATH", dir.c_str(), 1);
+    locale_t made = newlocale(LC_ALL_MASK, "de_DE.CP1252", static_cast<locale_t>(0));
+    unsetenv("LOCPATH");
+    if (made == static_cast<locale_t>(0)) {
+      std::fprintf(stderr, "glibc's de_DE with CP1252 cannot be compiled (localedef)\n");
+      std::exit(1);
+    }
+    return made;
+  }();
+  return g;
+}
+
+// 1024 random times between 1900 and 2100, as records and as tm.
+struct Times {
+  std::vector<QXTime> records;
+  std::vector<tm> tms;
+  std::vector<std::string> texts;  // as kScanFormat writes them
+  std::vector<std::string> clock_texts;  // "%H:%M:%S"
+};
+
+const Times& RandomTimes() {
+  static const Times times = [] {
+    Times out;
+    std::mt19937 random(15);
+    int32_t first = 0, last = 0;
+    QX_DateToJulian(&first, 1900, 1, 1);
+    QX_DateToJulian(&last, 2100, 12, 31);
+    std::uniform_int_distribution<int32_t> day(first, last);
+    std::uniform_int_distribution<int32_t> second_of_day(0, 86399);
+    for (int i = 0; i < 1024; ++i) {
+      QXTime t{};
+      const double julian_time = day(random) + second_of_day(random) * 0.00001;
+      QX_JulianTimeToTime(&t, julian_time);
+      t.millisecond = 0;
+      out.records.push_back(t);
+      tm g{};
+      g.tm_sec = t.second;
+      g.tm_min = t.minute;
+      g.tm_hour = t.hour;
+      g.tm_mday = t.day;
+      g.tm_mon = t.month;
+      g.tm_year = t.year - 1900;
+      g.tm_wday = t.weekday;
+      g.tm_yday = t.yearDay;
+      out.tms.push_back(g);
+      char text[64];
+      std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month + 1, t.day, t.hour, t.minute,
+                    t.second);
+      out.texts.push_back(text);
+      std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+      out.clock_texts.push_back(text);
+    }
+    return out;
+  }();
+  return times;
+}
+
+// Runs body(i) for the items in turn and records the counters.
+template <class Body>
+void Run(benchmark::State& state, size_t n, Body body) {
+  qxw32::host::FailAllocationAfter(1);
+  const long heap_before = heap_allocations;
+  size_t i = 0;
+  for (auto _ : state) {
+    body(i);
+    if (++i == n) i = 0;
+  }
+  const long heap = heap_allocations - heap_before;
+  void* probe = qxw32::host::Allocate(8);
+  qxw32::host::StopFailingAllocations();
+  state.counters["library_allocations"] = probe == nullptr ? 1 : 0;
+  state.counters["heap_allocations"] = static_cast<double>(heap);
+  qxw32::host::Free(probe);
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_QXN_FmtStrTime(benchmark::State& state) {
+  HLOCALE h = ShippedGerman();
+  const Times& times = RandomTimes();
+  char out[128];
+  Run(state, times.records.size(), [&](size_t i) {
+    benchmark::DoNotOptimize(QXN_FmtStrTime(h, out, kFormat, &times.records[i], sizeof out));
+    benchmark::ClobberMemory();
+  });
+}
+BENCHMARK(BM_QXN_FmtStrTime);
+
+void BM_strftime_l(benchmark::State& state) {
+  locale_t g = GlibcGerman();
+  const Times& times = RandomTimes();
+  char out[128];
+  Run(state, times.tms.size(), [&](size_t i) {
+    benchmark::DoNotOptimize(strftime_l(out, sizeof out, kFormat, &times.tms[i], g));
+    benchmark::ClobberMemory();
+  });
+}
+BENCHMARK(BM_strftime_l);
+
+void BM_QXW_FmtStrTime(benchmark::State& state) {
+  HLOCALE h = ShippedGerman();
+  HLOCALE w = nullptr;
+  if (QX_OpenLocale(&w, QXC_TIME, "de_DE.Unicode") != QXERR_OK) {
+    state.SkipWithError("the shipped de_DE.Unicode cannot be opened");
+    return;
+  }
+  (void)h;
+  const Times& times = RandomTimes();
+  char16_t out[128];
+  Run(state, times.records.size(), [&](size_t i) {
+    benchmark::DoNotOptimize(QXW_FmtStrTime(w, out, u"%A %d %B %Y %H:%M:%S", &times.records[i], 128));
+    benchmark::ClobberMemory();
+  });
+  QX_CloseLocale(&w);
+}
+BENCHMARK(BM_QXW_FmtStrTime);
+
+void BM_QXN_ScanStrTime(benchmark::State& state) {
+  HLOCALE h = ShippedGerman();
+  const Times& times = RandomTimes();
+  QXTime t;
+  Run(state, times.texts.size(), [&](size_t i) {
+    benchmark::DoNotOptimize(QXN_ScanStrTime(h, times.texts[i].c_str(), kScanFormat, &t));
+    benchmark::DoNotOptimize(t);
+  });
+}
+BENCHMARK(BM_QXN_ScanStrTime);
+
+void BM_strptime(benchmark::State& state) {
+  ShippedGerman();
+  const Times& times = RandomTimes();
+  tm g{};
+  Run(state, times.texts.size(), [&](size_t i) {
+    benchmark::DoNotOptimize(strptime(times.texts[i].c_str(), kScanFormat, &g));
+    benchmark::DoNotOptimize(g);
+  });
+}
+BENCHMARK(BM_strptime);
+
+void BM_QXN_ScanStrTime_TimeOnly(benchmark::State& state) {
+  HLOCALE h = ShippedGerman();
+  const Times& times = RandomTimes();
+  QXTime t;
+  Run(state, times.clock_texts.size(), [&](size_t i) {
+    benchmark::DoNotOptimize(QXN_ScanStrTime(h, times.clock_texts[i].c_str(), "%H:%M:%S", &t));
+    benchmark::DoNotOptimize(t);
+  });
+}
+BENCHMARK(BM_QXN_ScanStrTime_TimeOnly);
+
+void BM_strptime_TimeOnly(benchmark::State& state) {
+  ShippedGerman();
+  const Times& times = RandomTimes();
+  tm g{};
+  Run(state, times.clock_texts.size(), [&](size_t i) {
+    benchmark::DoNotOptimize(strptime(times.clock_texts[i].c_str(), "%H:%M:%S", &g));
+    benchmark::DoNotOptimize(g);
+  });
+}
+BENCHMARK(BM_strptime_TimeOnly);
+
+}  // namespace

@@ -1,0 +1,77 @@
+// A few of the shipped locales, compiled from the machine's locale sources the first time a
+// fuzzer needs them and kept beside the fuzzer, so that later runs start at once.
+#pragma once
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "library/writer/library_writer.h"
+#include "tools/localedef/locale_compiler.h"
+#include "tools/localedef/manifest.h"
+
+namespace qxw32_fuzz {
+
+// The manifest lines of these base names, compiled into one library; answers its path.
+inline std::string ShippedLocales(const std::vector<std::string>& base_names) {
+  char self[4096] = {};
+  ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+  if (n <= 0) std::abort();
+  std::string library = std::string(self) + ".qxl";
+  struct stat program {}, kept {};
+  // A library older than the program may have been written by an older writer.
+  if (stat(self, &program) == 0 && stat(library.c_str(), &kept) == 0 && kept.st_mtime >= program.st_mtime) {
+    return library;
+  }
+  std::ifstream manifest(QXW32_SOURCE_DATA_DIR "/locales.manifest");
+  std::string selected, line;
+  while (std::getline(manifest, line)) {
+    for (const std::string& base : base_names) {
+      if (line.compare(0, base.size() + 1, base + " ") == 0) selected += line + "\n";
+    }
+  }
+  std::string chosen = library + ".manifest";
+  std::ofstream(chosen) << selected;
+  qxw32::localedef::Diagnostics diagnostics;
+  std::vector<qxw32::localedef::LocaleBuild> builds;
+  if (!qxw32::localedef::ReadManifest(chosen, diagnostics, &builds) || builds.size() != base_names.size()) std::abort();
+  qxw32::localedef::LocaleCompiler compiler;
+  qxw32::writer::LibraryPlan plan;
+  for (const auto& build : builds) {
+    qxw32::writer::LocalePlan locale;
+    if (!compiler.Compile(build, diagnostics, &locale)) std::abort();
+    plan.locales.push_back(std::move(locale));
+  }
+  std::string partial = library + ".partial";
+  if (!qxw32::writer::WriteLibraryFile(plan, partial) || std::rename(partial.c_str(), library.c_str()) != 0) {
+    std::abort();
+  }
+  std::remove(chosen.c_str());
+  return library;
+}
+
+// Every record name of those manifest lines: the base names and their modified names.
+inline std::vector<std::string> ShippedRecordNames(const std::vector<std::string>& base_names) {
+  std::ifstream manifest(QXW32_SOURCE_DATA_DIR "/locales.manifest");
+  std::vector<std::string> names;
+  std::string line;
+  while (std::getline(manifest, line)) {
+    for (const std::string& base : base_names) {
+      if (line.compare(0, base.size() + 1, base + " ") != 0) continue;
+      std::istringstream words(line);
+      std::string word, source, charmap, variant;
+      words >> word >> source >> charmap >> variant;
+      names.push_back(word);
+      while (words >> word) names.push_back(word);
+    }
+  }
+  return names;
+}
+
+}  // namespace qxw32_fuzz

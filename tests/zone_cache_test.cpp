@@ -1,0 +1,124 @@
+// The rule string kept between uses: built anew when TZ or QX_REGISTRY changes, and when the
+// registry file or the zone file behind it changes, once the files are examined again.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "config/time_zone_cache.h"
+#include "config/time_zone_string.h"
+#include "library_fixture.h"
+#include "test_support.h"
+
+namespace qxw32 {
+namespace {
+
+using test_support::EnvironmentGuard;
+using test_support::TempDir;
+
+// A Pacific key as the host exports it, with the standard bias in minutes as given.
+std::string Key(const char* bias) {
+  return std::string("Windows Registry Editor Version 5.00\r\n\r\n"
+                     "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\TimeZoneInformation]\r\n"
+                     "\"ActiveTimeBias\"=dword:000001a4\r\n\"Bias\"=dword:") +
+         bias +
+         "\r\n\"DaylightBias\"=dword:ffffffc4\r\n"
+         "\"DaylightName\"=\"Pacific Daylight Time\"\r\n"
+         "\"DaylightStart\"=hex:00,00,04,00,00,00,01,00,02,00,00,00,00,00,00,00\r\n"
+         "\"StandardBias\"=dword:00000000\r\n"
+         "\"StandardName\"=\"Pacific Standard Time\"\r\n"
+         "\"StandardStart\"=hex:00,00,0a,00,00,00,05,00,02,00,00,00,00,00,00,00\r\n";
+}
+
+class ZoneCache : public ::testing::Test {
+ protected:
+  void Write(const std::string& name, const std::string& text) { std::ofstream(dir_.File(name)) << text; }
+
+  static std::string Cached(uint32_t recheck = kZoneFileRecheckMilliseconds) {
+    char buffer[kTimeZoneStringSize];
+    const size_t length = CachedTimeZoneString(buffer, recheck);
+    EXPECT_EQ(length, std::strlen(buffer));
+    return buffer;
+  }
+
+  static std::string Fresh() {
+    char buffer[kTimeZoneStringSize];
+    LoadTimeZoneString(buffer);
+    return buffer;
+  }
+
+  TempDir dir_;
+  EnvironmentGuard registry_{"QX_REGISTRY"};
+  EnvironmentGuard tz_{"TZ"};
+};
+
+TEST_F(ZoneCache, FollowsTheEnvironmentAtOnce) {
+  setenv("QX_REGISTRY", dir_.File("none.reg").c_str(), 1);
+  for (const char* tz : {"UTC0", "EST5EDT,M3.2.0,M11.1.0", "JST-9", "UTC0"}) {
+    SCOPED_TRACE(tz);
+    setenv("TZ", tz, 1);
+    EXPECT_EQ(Cached(), Fresh());
+  }
+  unsetenv("TZ");
+  EXPECT_EQ(Cached(), Fresh());
+  Write("pacific.reg", Key("000001e0"));
+  setenv("QX_REGISTRY", dir_.File("pacific.reg").c_str(), 1);
+  EXPECT_EQ(Cached(), "PST8:0:0PDT-1:0:0, M4.1.0/2:00, M10.5.0/2:00");
+}
+
+TEST_F(ZoneCache, ARewrittenRegistryFileShowsWhenExaminedAgain) {
+  setenv("TZ", "UTC0", 1);
+  Write("registry.reg", Key("000001e0"));
+  setenv("QX_REGISTRY", dir_.File("registry.reg").c_str(), 1);
+  const std::string pacific = "PST8:0:0PDT-1:0:0, M4.1.0/2:00, M10.5.0/2:00";
+  EXPECT_EQ(Cached(0), pacific);
+  Write("registry.reg", Key("0000012c"));  // five hours: another size of the same file
+  EXPECT_EQ(Cached(), pacific) << "within the recheck time the files are trusted";
+  EXPECT_EQ(Cached(0), "PST5:0:0PDT-1:0:0, M4.1.0/2:00, M10.5.0/2:00");
+  std::remove(dir_.File("registry.reg").c_str());
+  EXPECT_EQ(Cached(0), "UTC0:0:0") << "without the file, the host zone of TZ";
+}
+
+// A version 1 zone file of one local time type: name (three letters), utoff seconds east.
+std::vector<uint8_t> OldZoneFile(const char* name, int32_t utoff) {
+  std::vector<uint8_t> file = {'T', 'Z', 'i', 'f', 0};
+  file.insert(file.end(), 15, 0);
+  for (uint8_t count : {0, 0, 0, 0, 1, 4}) file.insert(file.end(), {0, 0, 0, count});
+  const auto u = static_cast<uint32_t>(utoff);
+  file.insert(file.end(), {static_cast<uint8_t>(u >> 24), static_cast<uint8_t>(u >> 16), static_cast<uint8_t>(u >> 8),
+                           static_cast<uint8_t>(u), 0, 0});
+  file.insert(file.end(), name, name + 3);
+  file.push_back(0);
+  return file;
+}
+
+TEST_F(ZoneCache, ARewrittenZoneFileShowsWhenExaminedAgain) {
+  setenv("QX_REGISTRY", dir_.File("none.reg").c_str(), 1);
+  const std::string zone = dir_.Write("zone", OldZoneFile("ABC", -7200));
+  setenv("TZ", zone.c_str(), 1);
+  EXPECT_EQ(Cached(0), "ABC2:0:0");
+  dir_.Write("zone", OldZoneFile("XYZ", -10800));
+  EXPECT_EQ(Cached(), "ABC2:0:0") << "within the recheck time the files are trusted";
+  EXPECT_EQ(Cached(0), "XYZ3:0:0");
+}
+
+TEST_F(ZoneCache, ServesManyThreadsAtOnce) {
+  setenv("QX_REGISTRY", dir_.File("none.reg").c_str(), 1);
+  setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
+  const std::string expected = Fresh();
+  std::vector<std::thread> threads;
+  std::vector<int> mismatches(4, 0);
+  for (size_t i = 0; i < mismatches.size(); ++i) {
+    threads.emplace_back([&, i] {
+      for (int n = 0; n < 2000; ++n) mismatches[i] += Cached(n % 7 == 0 ? 0 : kZoneFileRecheckMilliseconds) != expected;
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+}
+
+}  // namespace
+}  // namespace qxw32

@@ -1,0 +1,322 @@
+#include "time/time_format.h"
+
+#include <cstdlib>
+#include <iterator>
+
+#include "frame/system.h"
+#include "locale/locale.h"
+#include "time/alt_digits.h"
+#include "time/daylight_time.h"
+#include "time/era_lookup.h"
+#include "time/time_data.h"
+#include "time/time_directives.h"
+
+namespace qxw32 {
+namespace {
+
+// The caller's buffer: room units before the terminator's place. It is full once the room is
+// used up or a text had to be cut, after which nothing more is written.
+template <Variant V>
+class TimeOutput {
+ public:
+  using Unit = UnitOf<V>;
+
+  TimeOutput(const CLocale& locale, Unit* dest, size_t room)
+      : locale_(locale), dest_(dest), room_(room), full_(room == 0) {}
+
+  bool full() const { return full_; }
+  size_t written() const { return written_; }
+
+  // Appends text up to its terminator or its n_units'th unit, as far as it fits; false when
+  // some of it did not. Multibyte text is cut only between characters.
+  bool Append(const Unit* text, size_t n_units) {
+    if constexpr (V == Variant::kMulti) {
+      const Unit* end = text + n_units;
+      while (text < end && *text != 0) {
+        const Unit* next = StringTraits<V>::Next(&locale_, text);
+        if (next > end) next = end;
+        const auto units = static_cast<size_t>(next - text);
+        if (full_ || units > room_ - written_) {
+          full_ = true;
+          return false;
+        }
+        for (; text < next; ++text) dest_[written_++] = *text;
+        full_ = written_ == room_;
+      }
+      return true;
+    } else {
+      size_t length = 0;
+      while (length < n_units && text[length] != 0) ++length;
+      return AppendUnits(text, length);
+    }
+  }
+
+  // Appends length units of Narrow or Wide text, as many as fit. The members are read once:
+  // stores through a char pointer could otherwise be taken to change them.
+  bool AppendUnits(const Unit* text, size_t length) {
+    if (length == 0) return true;
+    const size_t written = written_;
+    const size_t room = room_ - written;
+    const size_t n = length < room ? length : room;
+    Unit* out = dest_ + written;
+    for (size_t i = 0; i < n; ++i) out[i] = text[i];
+    written_ = written + n;
+    full_ = n == room;
+    return n == length;
+  }
+
+  bool Append(Unit unit) { return Append(&unit, 1); }
+
+  void Terminate() { dest_[written_] = 0; }
+
+ private:
+  const CLocale& locale_;
+  Unit* dest_;
+  size_t room_;
+  size_t written_ = 0;
+  bool full_;
+};
+
+uint16_t LowBits(int64_t value) { return static_cast<uint16_t>(value); }
+
+int64_t Magnitude(int32_t value) { return std::llabs(int64_t{value}); }
+
+template <Variant V>
+class TimeFormatter {
+ public:
+  using Unit = UnitOf<V>;
+  using Data = TimeData<V>;
+
+  TimeFormatter(const CLocale& locale, const QXTime& t, TimeOutput<V>& out)
+      : locale_(locale), data_(TimeDataOf<V>(locale)), system_(SystemData(locale)), t_(t), out_(out) {}
+
+  // Formats until the format ends or the output is full; answers where the format stopped.
+  const Unit* Run(const Unit* format, int depth) {
+    const Unit* f = format;
+    while (!out_.full() && *f != 0) {
+      if constexpr (V != Variant::kMulti) {
+        if (*f != '%') {
+          const Unit* literal = f;
+          while (*f != 0 && *f != '%') ++f;
+          const size_t before = out_.written();
+          if (!out_.AppendUnits(literal, static_cast<size_t>(f - literal))) f = literal + (out_.written() - before);
+          continue;
+        }
+      }
+      const Unit* next = StringTraits<V>::Next(&locale_, f);
+      if (StringTraits<V>::Read(&locale_, f) != '%') {
+        if (!out_.Append(f, static_cast<size_t>(next - f))) break;  // a double-byte literal that did not fit
+        f = next;
+        continue;
+      }
+      TimeModifiers modifiers;
+      const Unit* letter = ReadTimeModifiers<V>(locale_, data_, next, &modifiers);
+      if (*letter == 0) return letter;  // a format that ends inside a directive ends there
+      const Unit* after = StringTraits<V>::Next(&locale_, letter);
+      const TimeDirective* directive = FindTimeDirective(StringTraits<V>::Read(&locale_, letter));
+      if (directive != nullptr) {
+        Directive(*directive, modifiers, depth);
+      } else {
+        out_.Append(f, static_cast<size_t>(after - f));  // not a directive: shown as written
+      }
+      f = after;
+    }
+    return f;
+  }
+
+ private:
+  static const Data& SystemData(const CLocale& locale) {
+    const TLocale* system = SystemLocale(V);
+    return system != nullptr ? TimeDataOf<V>(*system) : TimeDataOf<V>(locale);
+  }
+
+  void Directive(const TimeDirective& d, const TimeModifiers& m, int depth) {
+    switch (d.kind) {
+      case DirectiveKind::kCharacter:
+        out_.Append(static_cast<Unit>(d.character));
+        break;
+      case DirectiveKind::kName: {
+        const int64_t index = d.names == NameTable::kAmPm ? int64_t{t_.hour} / 12 : FieldValue(t_, d.field);
+        const NameSlot<V> name = NameOf(m.system_names ? system_ : data_, d.names, index);
+        out_.Append(name.text, name.units);
+        break;
+      }
+      case DirectiveKind::kFormat: {
+        const Unit* second = nullptr;
+        Expand(FormatOf(data_, d.format, m, &second), depth);
+        if (second != nullptr) {
+          out_.Append(static_cast<Unit>(' '));
+          Expand(second, depth);
+        }
+        break;
+      }
+      case DirectiveKind::kNumber:
+        NumberField(d, m);
+        break;
+      case DirectiveKind::kCentury:
+        if (!m.era || !EraName(kEraName)) Century(m);
+        break;
+      case DirectiveKind::kShortYear: {
+        uint16_t era_year = 0;
+        if (m.era && EraLookup<V>(locale_, nullptr, 0, kEraSecondName, &era_year, t_) != kNoEra) {
+          Number(era_year, d, m, m.pad);
+        } else {
+          Number(LowBits(Magnitude(t_.year) % 100), d, m, m.pad);
+        }
+        break;
+      }
+      case DirectiveKind::kYear:
+        if (m.era) {
+          Expand(data_.era_year_format, depth);
+        } else {
+          Number(LowBits(Magnitude(t_.year)), d, m, m.pad);
+        }
+        break;
+      case DirectiveKind::kWeekNumber:
+        Number(LowBits(WeekNumber(d.week)), d, m, m.pad);
+        break;
+      case DirectiveKind::kEraSecondName:
+        if (m.era) EraName(kEraSecondName);
+        break;
+      case DirectiveKind::kZoneName:
+        ZoneName();
+        break;
+    }
+  }
+
+  void Expand(const Unit* format, int depth) {
+    if (depth + 1 < kMaxTimeFormatNesting) Run(format, depth + 1);
+  }
+
+  void NumberField(const TimeDirective& d, const TimeModifiers& m) {
+    int64_t value = int64_t{FieldValue(t_, d.field)} + d.offset;
+    char pad = m.pad;
+    switch (d.rule) {
+      case NumberRule::kTwelveHour:
+        value %= 12;
+        if (value == 0) value = 12;
+        break;
+      case NumberRule::kSundaySeven:
+        if (value == 0) value = 7;
+        break;
+      case NumberRule::kSpacedDay:
+        if (LowBits(value) < 10) pad = ' ';
+        break;
+      case NumberRule::kPlain:
+        break;
+    }
+    Number(LowBits(value), d, m, pad);
+  }
+
+  // The week-number formulas, with f the weekday of 1 January as the record's weekday and
+  // yearDay give it. They are not the common week-of-year definitions.
+  int64_t WeekNumber(WeekRule rule) const {
+    const int64_t year_day = t_.yearDay;
+    const int64_t first_weekday = ((int64_t{t_.weekday} - year_day % 7) % 7 + 7) % 7;
+    switch (rule) {
+      case WeekRule::kSundayFirst:
+        return (year_day + first_weekday) / 7;
+      case WeekRule::kMondayFirst:
+        return (year_day + first_weekday - 1) / 7;
+      case WeekRule::kIso: {
+        int64_t week = (year_day + first_weekday - 1) / 7;
+        const int32_t monday_first = t_.weekday == 0 ? 7 : t_.weekday;
+        if (monday_first < 1 || monday_first > 4) --week;
+        return week < 1 ? 53 : week;
+      }
+      case WeekRule::kNone:
+        break;
+    }
+    return 0;
+  }
+
+  // The era name or second name of the record's date, or the label before or after all eras;
+  // false when the date is in no era.
+  bool EraName(EraNameMode mode) {
+    Unit name[Data::kLong];
+    if (EraLookup<V>(locale_, name, std::size(name), mode, nullptr, t_) == kNoEra) return false;
+    out_.Append(name, std::size(name));
+    return true;
+  }
+
+  // The century is padded to two places even under '-'.
+  void Century(const TimeModifiers& m) {
+    const uint16_t century = LowBits(Magnitude(t_.year) / 100);
+    Unit field[6];
+    size_t n = 0;
+    if (century < 10) field[n++] = static_cast<Unit>(m.pad);
+    n += WriteDigits(century, field + n);
+    out_.AppendUnits(field, n);
+  }
+
+  // v under the padding rule of the directive's width, or as the locale's alternative digit.
+  void Number(uint16_t v, const TimeDirective& d, const TimeModifiers& m, char pad) {
+    if (m.alt_digits && d.alt_digits) {
+      Unit alt[Data::kLong];
+      if (AltDigitLookup<V>(locale_, v, alt, std::size(alt)) != 0) {
+        if (m.plus && v < 10) out_.Append(static_cast<Unit>(pad));
+        out_.Append(alt, std::size(alt));
+        return;
+      }
+    }
+    Unit field[8];
+    size_t n = 0;
+    if ((d.padded || m.plus) && !m.minus) {
+      if (d.width == 3) {
+        if (v < 100) field[n++] = static_cast<Unit>(pad);
+        if (v < 10) field[n++] = '0';
+      } else if (d.width == 2 && v < 10) {
+        field[n++] = static_cast<Unit>(pad);
+      }
+    }
+    n += WriteDigits(v, field + n);
+    out_.AppendUnits(field, n);
+  }
+
+  // The decimal digits of v at out (room for five); answers how many.
+  static size_t WriteDigits(uint16_t v, Unit* out) {
+    Unit digits[5];
+    size_t n = 0;
+    do {
+      digits[n++] = static_cast<Unit>('0' + v % 10);
+      v /= 10;
+    } while (v != 0);
+    for (size_t i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
+    return n;
+  }
+
+  void ZoneName() {
+    ZoneResult zone{};
+    HostZone(t_, &zone);
+    const char* name = zone.in_daylight != 0 ? zone.daylight_name : zone.standard_name;
+    Unit field[kZoneNameSize];
+    size_t n = 0;
+    for (; n + 1 < kZoneNameSize && name[n] != '\0'; ++n) field[n] = static_cast<Unit>(static_cast<uint8_t>(name[n]));
+    out_.Append(field, n);
+  }
+
+  const CLocale& locale_;
+  const Data& data_;
+  const Data& system_;
+  const QXTime& t_;
+  TimeOutput<V>& out_;
+};
+
+}  // namespace
+
+template <Variant V>
+uint16_t FormatTime(const CLocale& locale, UnitOf<V>* dest, const UnitOf<V>* format, const QXTime& t,
+                    uint16_t max_len) {
+  if (max_len == 0) return 0;  // not even the terminator fits
+  TimeOutput<V> out(locale, dest, max_len - 1u);
+  TimeFormatter<V> formatter(locale, t, out);
+  const UnitOf<V>* rest = formatter.Run(format, 0);
+  out.Terminate();
+  return *rest == 0 ? static_cast<uint16_t>(out.written()) : 0;
+}
+
+template uint16_t FormatTime<Variant::kNarrow>(const CLocale&, char*, const char*, const QXTime&, uint16_t);
+template uint16_t FormatTime<Variant::kWide>(const CLocale&, char16_t*, const char16_t*, const QXTime&, uint16_t);
+template uint16_t FormatTime<Variant::kMulti>(const CLocale&, char*, const char*, const QXTime&, uint16_t);
+
+}  // namespace qxw32
