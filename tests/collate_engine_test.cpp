@@ -890,6 +890,52 @@ int ModelCompare(const CollatePlan& plan, uint16_t levels, uint16_t flags, const
   return 0;
 }
 
+// The key as its units are written, level after level: a position level's marker and its
+// elements (the biased position, low byte first for Narrow, then the weight), the marker taken
+// out again when the level has no weight; a backward level reversed by whole elements once it
+// is complete. The key is cut as soon as it holds size units. Answers the length.
+size_t ModelKey(Variant v, const CollatePlan& plan, uint16_t levels, uint16_t flags, const std::u16string& s,
+                size_t limit, size_t size, std::vector<uint16_t>* key) {
+  if ((flags & kCollateIgnoreTrailingBlanks) != 0) {
+    size_t kept = 0;
+    for (size_t i = 0; i < std::min(s.size(), limit); ++i) {
+      if (s[i] != u' ') kept = i + 1;
+    }
+    limit = kept;
+  }
+  std::vector<uint16_t>& out = *key;
+  out.clear();
+  auto put = [&](uint16_t unit) {
+    out.push_back(unit);
+    return out.size() < size;
+  };
+  for (uint16_t level = 0; level < levels; ++level) {
+    const bool backward = (plan.levels[level].flags & kLevelBackward) != 0;
+    const bool position = (plan.levels[level].flags & kLevelPosition) != 0;
+    const size_t start = out.size();
+    const size_t width = !position ? 1 : v == Variant::kNarrow ? 3 : 2;
+    if (position && !put(2)) return size;
+    for (const Weighed& w : ModelWeights(plan, level, s, limit)) {
+      if (position) {
+        auto element = static_cast<uint16_t>(w.position + 0x0101);
+        bool fits = v == Variant::kNarrow ? put(element & 0xFF) && put(element >> 8) : put(element);
+        if (!fits) return size;
+      }
+      if (!put(w.weight)) return size;
+    }
+    const size_t from = position ? start + 1 : start;
+    if (position && out.size() == from) out.pop_back();
+    if (backward && out.size() > from) {
+      std::vector<uint16_t> units(out.begin() + static_cast<ptrdiff_t>(from), out.end());
+      for (size_t e = 0; e < units.size() / width; ++e) {
+        std::copy_n(units.end() - static_cast<ptrdiff_t>((e + 1) * width), width,
+                    out.begin() + static_cast<ptrdiff_t>(from + e * width));
+      }
+    }
+  }
+  return out.size();
+}
+
 // Any flags on any level, level 0 included; zeros anywhere; sequences and expansions.
 Generated GenerateAnyLevels(Variant v, std::mt19937& rng) {
   auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
@@ -925,8 +971,9 @@ Generated GenerateAnyLevels(Variant v, std::mt19937& rng) {
 }
 
 // Every compare, also of strings alike for long stretches, limited or not, with fewer levels or
-// trailing blanks ignored, gives the model's level and sign.
-TYPED_TEST(Collating, ComparesGiveTheModelsLevels) {
+// trailing blanks ignored, gives the model's level and sign, and every key, cut or whole, the
+// model's units.
+TYPED_TEST(Collating, ComparesAndKeysFollowTheModel) {
   constexpr Variant V = TestFixture::V;
   std::mt19937 rng(52022u + static_cast<unsigned>(V));
   constexpr int kTables = 40, kPairs = 400;
@@ -963,6 +1010,13 @@ TYPED_TEST(Collating, ComparesGiveTheModelsLevels) {
       ASSERT_EQ(order, expected) << "table " << t << " pair " << p << ", levels " << levels << ", flags " << flags
                                  << ", counts " << n1 << "/" << n2 << ", lengths " << s1.size() << "/" << s2.size();
       if (expected >= 2 || expected <= -2) ++below_first;
+      const uint16_t size = rng() % 4 == 0 ? static_cast<uint16_t>(1 + rng() % 24) : 2000;
+      std::vector<uint16_t> key, expected_key;
+      const uint16_t length = Api<V>::Key(handles[t], a.c_str(), n1, size, &key);
+      ASSERT_EQ(length, ModelKey(V, plan, levels, flags, s1, n1, size, &expected_key)) << "table " << t << " pair " << p;
+      expected_key.push_back(0);
+      key.resize(expected_key.size());
+      ASSERT_EQ(key, expected_key) << "table " << t << " pair " << p << ", size " << size;
     }
   }
   EXPECT_GT(below_first, kTables * kPairs / 40) << "too few pairs reach a level below the first";
