@@ -165,9 +165,9 @@ TEST(LocaledefCompiler, ManyLocalesAtOnceCompileAsOneAtATime) {
   }
   localedef::LocaleCompiler compiler({dir.File("")});
   Diagnostics at_once;
-  std::vector<size_t> finished;
+  std::vector<size_t> started;
   std::vector<std::optional<writer::LocalePlan>> plans =
-      compiler.CompileAll(builds, at_once, 4, [&](size_t i) { finished.push_back(i); });
+      compiler.CompileAll(builds, at_once, 4, [&](size_t i) { started.push_back(i); });
   ASSERT_EQ(plans.size(), builds.size());
   for (size_t i = 0; i < builds.size(); ++i) {
     SCOPED_TRACE(builds[i].base_name);
@@ -187,8 +187,8 @@ TEST(LocaledefCompiler, ManyLocalesAtOnceCompileAsOneAtATime) {
     }
   }
   EXPECT_TRUE(warned) << "the shared collation no longer warns; the test needs another warning";
-  std::sort(finished.begin(), finished.end());
-  EXPECT_EQ(finished, (std::vector<size_t>{0, 1, 2, 3, 4, 5}));
+  std::sort(started.begin(), started.end());
+  EXPECT_EQ(started, (std::vector<size_t>{0, 1, 2, 3, 4, 5}));
 }
 
 TEST(LocaledefCompiler, NamesThatDoNotFitTheirFieldsAreRefused) {

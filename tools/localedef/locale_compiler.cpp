@@ -139,20 +139,20 @@ const LocaleCompiler::CompiledCollation& LocaleCompiler::Collation(const Categor
 
 std::vector<std::optional<writer::LocalePlan>> LocaleCompiler::CompileAll(
     const std::vector<LocaleBuild>& builds, Diagnostics& diagnostics, unsigned jobs,
-    const std::function<void(size_t)>& finished) {
+    const std::function<void(size_t)>& started) {
   if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::optional<writer::LocalePlan>> plans(builds.size());
   std::vector<Diagnostics> reports(builds.size());
   std::atomic<size_t> next{0};
-  std::mutex finishing;
+  std::mutex starting;
   auto work = [&] {
     for (size_t i; (i = next++) < builds.size();) {
+      if (started) {
+        std::lock_guard<std::mutex> lock(starting);
+        started(i);
+      }
       writer::LocalePlan plan;
       if (Compile(builds[i], reports[i], &plan)) plans[i] = std::move(plan);
-      if (finished) {
-        std::lock_guard<std::mutex> lock(finishing);
-        finished(i);
-      }
     }
   };
   std::vector<std::thread> workers;

@@ -45,11 +45,11 @@ class LocaleCompiler {
 
   // Every build, `jobs` at a time (0: as many as the machine has cores): the plan of each, or
   // none for those that cannot be compiled. The diagnostics come in the order of the builds, as
-  // if they had been compiled one after the other. finished, when given, hears of each build as
-  // it ends (by its index), one at a time.
+  // if they had been compiled one after the other. started, when given, hears of each build as
+  // its compile begins (by its index), one at a time.
   std::vector<std::optional<writer::LocalePlan>> CompileAll(const std::vector<LocaleBuild>& builds,
                                                             Diagnostics& diagnostics, unsigned jobs = 0,
-                                                            const std::function<void(size_t)>& finished = {});
+                                                            const std::function<void(size_t)>& started = {});
 
  private:
   struct CachedCharmap;

@@ -112,14 +112,13 @@ int RunLocaledef(std::span<char* const> args) {
   for (const std::string& dir : ld::SourceReader::DefaultSearchPath()) search_path.push_back(dir);
   ld::LocaleCompiler compiler(search_path);
   qxw32::writer::LibraryPlan library;
-  size_t done = 0;
-  auto finished = [&](size_t i) {
+  auto started = [&](size_t i) {
     if (builds.size() > 1) {
-      progress.Show("compiled " + std::to_string(++done) + " of " + std::to_string(builds.size()) +
-                    " locales: " + builds[i].base_name);
+      progress.Show("compiling locale " + std::to_string(i + 1) + " of " + std::to_string(builds.size()) + ": " +
+                    builds[i].base_name);
     }
   };
-  for (std::optional<qxw32::writer::LocalePlan>& locale : compiler.CompileAll(builds, diagnostics, 0, finished)) {
+  for (std::optional<qxw32::writer::LocalePlan>& locale : compiler.CompileAll(builds, diagnostics, 0, started)) {
     if (locale) library.locales.push_back(std::move(*locale));
   }
   report_new();
