@@ -260,11 +260,12 @@ void BM_ucol_strcoll(benchmark::State& state) {
 BENCHMARK(BM_ucol_strcoll);
 #endif
 
-template <class Transform>
-void TransformWords(benchmark::State& state, size_t count, Transform transform) {
+// Key is key(i) -> bytes of the i-th item's key, with the terminator.
+template <class Key>
+void KeysOf(benchmark::State& state, size_t count, Key key) {
   size_t i = 0, bytes = 0, keys = 0;
   for (auto _ : state) {
-    size_t n = transform(i);
+    size_t n = key(i);
     benchmark::DoNotOptimize(n);
     bytes += n;
     ++keys;
@@ -279,7 +280,7 @@ void BM_QXN_StrTransform(benchmark::State& state) {
   char key[512];
   const auto& words = S().words;
   // One byte more per key for the terminator, as strxfrm's and ICU's lengths count it too.
-  TransformWords(state, words.size(),
+  KeysOf(state, words.size(),
                  [&](size_t i) { return size_t{QXN_StrTransform(h, key, words[i].c_str(), sizeof key - 1)} + 1; });
 }
 BENCHMARK(BM_QXN_StrTransform);
@@ -289,7 +290,7 @@ void BM_strxfrm_l(benchmark::State& state) {
   if (l == nullptr) return state.SkipWithError("no glibc locale");
   char key[1024];
   const auto& words = S().glibc_words;
-  TransformWords(state, words.size(), [&](size_t i) { return strxfrm_l(key, words[i].c_str(), sizeof key, l) + 1; });
+  KeysOf(state, words.size(), [&](size_t i) { return strxfrm_l(key, words[i].c_str(), sizeof key, l) + 1; });
 }
 BENCHMARK(BM_strxfrm_l);
 
@@ -299,7 +300,7 @@ void BM_ucol_getSortKey(benchmark::State& state) {
   if (c == nullptr) return state.SkipWithError("no ICU collator");
   uint8_t key[512];
   const auto& words = S().utf16;
-  TransformWords(state, words.size(), [&](size_t i) {
+  KeysOf(state, words.size(), [&](size_t i) {
     return static_cast<size_t>(
         ucol_getSortKey(c, words[i].data(), static_cast<int32_t>(words[i].size()), key, sizeof key));
   });
@@ -536,20 +537,6 @@ void CompareNeighbours(benchmark::State& state, size_t count, Compare compare) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// Key is key(i, buffer) -> bytes written, with the terminator.
-template <class Key>
-void KeysOf(benchmark::State& state, size_t count, Key key) {
-  size_t i = 0, bytes = 0, keys = 0;
-  for (auto _ : state) {
-    size_t n = key(i);
-    benchmark::DoNotOptimize(n);
-    bytes += n;
-    ++keys;
-    if (++i == count) i = 0;
-  }
-  state.SetItemsProcessed(state.iterations());
-  state.counters["key_bytes"] = keys != 0 ? static_cast<double>(bytes) / static_cast<double>(keys) : 0;
-}
 
 // Every item's key made into one arena, then the items sorted by their keys; both are timed.
 // Keys are terminated, so less needs only their starts.
