@@ -4,8 +4,8 @@
 # What each entry point needs from Debian, one list each: `make deps-NAME` installs what is
 # missing of packages.NAME.
 packages.run   := g++ cmake ninja-build pkg-config zlib1g-dev libicu-dev locales help2man
-packages.test  := $(packages.run) libgtest-dev libgmock-dev python3 mscompress tzdata valgrind
-packages.bench := $(packages.run) libbenchmark-dev
+packages.test  := $(packages.run) libgtest-dev libgmock-dev python3 mscompress tzdata valgrind locales-all
+packages.bench := $(packages.run) libbenchmark-dev locales-all
 packages.fuzz  := $(packages.run) clang libclang-rt-14-dev
 packages.threads := $(packages.fuzz)
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
@@ -26,6 +26,11 @@ run: deps-run
 	for locale in $(RUN_LOCALES); do \
 	  printf '%-15s ' $$locale; \
 	  QX_REGISTRY=build/data/registry.reg $(TOOL) date --locale $$locale --encoding UTF-8 || exit 1; \
+	done
+	for locale in en_US.WIN1252 de_DE.WIN1252 fr_FR.WIN1252 sv_SE.WIN1252 es_ES.DOS850 cs_CS.WIN1250 \
+	    pl_PL.DOS852 ja_JP.WIN932 de_DE.Unicode; do \
+	  QX_REGISTRY=build/data/registry.reg $(TOOL) printf --locale $$locale --encoding UTF-8 -- \
+	    "%-14s %'18M  %'18I  %'16.2f\n" $$locale -1234567.891 1234567.891 1234567.891 || exit 1; \
 	done
 
 test: deps-test
@@ -77,7 +82,7 @@ test-threads: deps-threads
 # Each fuzz target runs for FUZZ_SECONDS (default 60) from an empty corpus (the library target
 # from seeds). A new target is <name>_fuzzer.cpp, its name in fuzz/CMakeLists.txt and here.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := library registry szdd number zone conversion collate text names localedef time_format time_scan
+FUZZ_TARGETS := library registry szdd number zone conversion collate text names localedef time_format time_scan printf
 .PHONY: fuzz
 fuzz: deps-fuzz
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

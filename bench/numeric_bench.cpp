@@ -2,37 +2,20 @@
 // QXN_StrLongDouble against strtod_l and strtold_l on 17-digit texts, QXN_StrBCD against
 // strtod_l on the same numbers, QXN_StrLong against strtol_l.
 //
-// The counter "library_allocations" is 1 when the library's allocator was called during the
-// loop (with one allocation left before failure, the probe afterwards would then fail), and
-// "heap_allocations" counts the process's operator new calls during it.
+// The counters "library_allocations" and "heap_allocations" are those of allocation_count.h.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
+#include "allocation_count.h"
 #include "bench_support.h"
 #include "qxw32.h"
-
-namespace {
-
-long heap_allocations = 0;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++heap_allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -69,19 +52,13 @@ const std::vector<std::string>& LongTexts() {
 // Runs scan over the texts in turn and records the counters.
 template <class Scan>
 void ScanTexts(benchmark::State& state, const std::vector<std::string>& texts, Scan scan) {
-  qxw32::host::FailAllocationAfter(1);
-  long heap_before = heap_allocations;
+  bench_support::AllocationCount allocations;
   size_t i = 0;
   for (auto _ : state) {
     scan(texts[i].c_str());
     if (++i == texts.size()) i = 0;
   }
-  long heap = heap_allocations - heap_before;
-  void* probe = qxw32::host::Allocate(8);
-  qxw32::host::StopFailingAllocations();
-  state.counters["library_allocations"] = probe == nullptr ? 1 : 0;
-  state.counters["heap_allocations"] = static_cast<double>(heap);
-  qxw32::host::Free(probe);
+  allocations.Finish(state);
   state.SetItemsProcessed(state.iterations());
 }
 

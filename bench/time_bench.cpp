@@ -6,10 +6,6 @@
 // of a whole date from the host's zone settings, as the library must; the *_TimeOnly scans read
 // no date and show the scanner without it. Runs need the shipped locales (a build with the
 // tools).
-//
-// The counter "library_allocations" is 1 when the library's allocator was called during the
-// loop (with one allocation left before failure, the probe afterwards would then fail), and
-// "heap_allocations" counts the process's operator new calls during it.
 #include <benchmark/benchmark.h>
 
 #include <locale.h>
@@ -19,28 +15,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "allocation_count.h"
 #include "bench_support.h"
-#include "platform/host.h"
 #include "qxw32.h"
-
-namespace {
-
-long heap_allocations = 0;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++heap_allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -143,19 +124,13 @@ const Times& RandomTimes() {
 // Runs body(i) for the items in turn and records the counters.
 template <class Body>
 void Run(benchmark::State& state, size_t n, Body body) {
-  qxw32::host::FailAllocationAfter(1);
-  const long heap_before = heap_allocations;
+  bench_support::AllocationCount allocations;
   size_t i = 0;
   for (auto _ : state) {
     body(i);
     if (++i == n) i = 0;
   }
-  const long heap = heap_allocations - heap_before;
-  void* probe = qxw32::host::Allocate(8);
-  qxw32::host::StopFailingAllocations();
-  state.counters["library_allocations"] = probe == nullptr ? 1 : 0;
-  state.counters["heap_allocations"] = static_cast<double>(heap);
-  qxw32::host::Free(probe);
+  allocations.Finish(state);
   state.SetItemsProcessed(state.iterations());
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "charset/character_set.h"
+#include "charset/character_starts.h"
+#include "charset/code_packer.h"
 #include "charset/conversion_class.h"
 #include "charset/huge_array.h"
 #include "frame/memory.h"
@@ -89,14 +91,18 @@ class TConversion : public Allocated {
   // its cell.
   static constexpr uint16_t kNotDirect = 0x100;
   uint16_t direct[256] = {};
-  // From a multibyte set: the target code of each source code whose cell maps it to one, by
-  // page like the cells, else 0 (no code maps to 0 but the terminator, which the loop leaves
-  // to the full path). Pages no cell is on read from one page of zeros; at half the size of
-  // the cells, the pages of a double-byte set stay in the cache.
-  const uint16_t* direct_pages[256] = {};
-  // By first byte: its page of direct_pages when it leads a pair, else null (a character of
-  // its own, or the terminator, whose targets are on page 0).
-  const uint16_t* lead_pages[256] = {};
+  // From a multibyte set or Unicode: by source code, the target code when the code's cell maps
+  // it straight to one, else 0 (no code maps to 0 but the terminator, which the loops leave to
+  // the full path). One lookup per character, in 128 KiB.
+  uint16_t* direct_codes = nullptr;
+  // From a multibyte set: 1 for the bytes that start a pair (never the terminator), and the
+  // same as ranges for the block reader, which is null when the ranges are too many.
+  uint8_t lead_bytes[256] = {};
+  LeadRanges lead_ranges;
+  BlockReader read_block = nullptr;
+  // From Unicode to a multibyte set: writes the targets of a group of directly mapped
+  // characters at once; null where the processor cannot.
+  CodePacker pack_codes = nullptr;
 
   // What a code the build left undecided becomes, taken when it is met.
   TConversionClass LateCell(uint16_t code) const;
@@ -110,6 +116,9 @@ int32_t BuildConversion(const char* source, const char* target, const char* clas
 
 // Chooses the engine for the two set kinds.
 ConvertEngine SelectEngine(CharacterSetKind source, CharacterSetKind target);
+// The same engine without its loops over directly mapped characters, so that every character
+// takes its cell: the plain definition that those loops must agree with.
+ConvertEngine SelectPlainEngine(CharacterSetKind source, CharacterSetKind target);
 
 // Converts in place through the cells (both sets single-byte): length bytes, or up to the
 // terminator when length is negative. QXERR_CONVERSION_INCOMPLETE when some byte stayed.

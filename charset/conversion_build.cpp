@@ -117,24 +117,22 @@ void CopyName(char* field, const char* name) {
   field[n] = '\0';
 }
 
-// The page that direct_pages hold for the pages no cell is on.
-const uint16_t kNoDirectPage[256] = {};
-
-// Fills direct_pages from the cells; false when a page cannot be allocated.
-bool BuildDirectPages(TConversion& c) {
-  for (int high = 0; high < 256; ++high) {
-    const TConversionClass* cells = c.cells.Page(static_cast<uint8_t>(high));
-    c.direct_pages[high] = kNoDirectPage;
-    if (cells == nullptr) continue;
-    auto* page = static_cast<uint16_t*>(AllocOrNull(256 * sizeof(uint16_t)));
-    if (page == nullptr) return false;
-    for (int low = 0; low < 256; ++low) page[low] = cells[low].action == kMapped ? cells[low].value : 0;
-    c.direct_pages[high] = page;
+// Fills direct_codes from the cells, for a multibyte source lead_bytes and lead_ranges, and
+// chooses the block reader and code packer; false when the table cannot be allocated.
+bool BuildDirectCodes(TConversion& c) {
+  c.direct_codes = static_cast<uint16_t*>(AllocOrNull(65536 * sizeof(uint16_t)));
+  if (c.direct_codes == nullptr) return false;
+  for (uint32_t code = 0; code <= 0xFFFF; ++code) {
+    TConversionClass cell = c.cells.Get(static_cast<uint16_t>(code));
+    c.direct_codes[code] = cell.action == kMapped ? cell.value : 0;
   }
-  const auto* set = static_cast<const TMultiByte*>(c.source);
-  for (int b = 1; b < 256; ++b) {
-    c.lead_pages[b] = set->IsOneByte(static_cast<uint8_t>(b)) ? nullptr : c.direct_pages[b];
+  if (c.source->Kind() == kMultiByteSet) {
+    const auto* set = static_cast<const TMultiByte*>(c.source);
+    for (int b = 1; b < 256; ++b) c.lead_bytes[b] = set->IsOneByte(static_cast<uint8_t>(b)) ? 0 : 1;
+    c.lead_ranges = MakeLeadRanges(c.lead_bytes);
+    if (c.lead_ranges.count != 0) c.read_block = ChooseBlockReader();
   }
+  if (c.source->Kind() == kUnicodeSet && c.target->Kind() == kMultiByteSet) c.pack_codes = ChooseCodePacker();
   return true;
 }
 
@@ -145,9 +143,7 @@ TConversion::~TConversion() {
   delete target;
   delete definition;
   FreeIfNotNull(records);
-  for (const uint16_t* page : direct_pages) {
-    if (page != nullptr && page != kNoDirectPage) FreeIfNotNull(const_cast<uint16_t*>(page));
-  }
+  FreeIfNotNull(direct_codes);
 }
 
 TConversionClass TConversion::LateCell(uint16_t code) const { return KindCell(*definition, code); }
@@ -175,7 +171,7 @@ int32_t BuildConversion(const char* source, const char* target, const char* clas
   }
   // Converting never allocates: a page the build did not touch reads as undecided.
   c->cells.StopGrowing();
-  if (c->source->Kind() == kMultiByteSet && !BuildDirectPages(*c)) {
+  if (!c->source->IsSingleByte() && !BuildDirectCodes(*c)) {
     delete c;
     return QXERR_INVALID_CONVERSION;
   }

@@ -1,5 +1,6 @@
 // The converting loop, written once over how the source is read and how the target is written;
 // one instance per pair of set kinds, chosen at open.
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -36,14 +37,10 @@ struct UnicodeSource {
 
 struct MultiByteSource {
   static constexpr size_t kUnitBytes = 1;
-  explicit MultiByteSource(const TConversion& c)
-      : set(static_cast<const TMultiByte*>(c.source)),
-        cells(c.cells),
-        page0(c.direct_pages[0]),
-        lead_pages(c.lead_pages) {}
+  explicit MultiByteSource(const TConversion& c) : cells(c.cells), lead_bytes(c.lead_bytes) {}
   // As TMultiByte::ReadChar reads, without a virtual call per character.
   uint16_t Read(const uint8_t* p, size_t* n_bytes) const {
-    if (set->IsOneByte(p[0]) || p[0] == 0 || p[1] == 0) {
+    if (lead_bytes[p[0]] == 0 || p[1] == 0) {
       *n_bytes = 1;
       return p[0];
     }
@@ -51,24 +48,13 @@ struct MultiByteSource {
     return static_cast<uint16_t>(p[0] << 8 | p[1]);
   }
   TConversionClass Cell(uint16_t code) const { return cells.Get(code); }
-  // The target code of the character at p when its cell maps it straight to one, with its
-  // bytes in *n_bytes; else 0. A pair's second byte of 0 finds 0 too, since no code has it.
-  uint16_t Direct(const uint8_t* p, size_t* n_bytes) const {
-    const uint16_t* page = lead_pages[p[0]];
-    if (page == nullptr) {
-      *n_bytes = 1;
-      return page0[p[0]];
-    }
-    *n_bytes = 2;
-    return page[p[1]];
-  }
-  const TMultiByte* set;
   const THugeArray<TConversionClass>& cells;
-  const uint16_t* page0;
-  const uint16_t* const* lead_pages;
+  const uint8_t* lead_bytes;
 };
 
+// kFixedBytes: the bytes every code takes, or 0 when they vary.
 struct SingleByteTarget {
+  static constexpr size_t kFixedBytes = 1;
   static constexpr size_t kEscapeBytes = 0;
   static size_t Size(uint16_t) { return 1; }
   static void Put(uint16_t code, uint8_t* p) { p[0] = static_cast<uint8_t>(code); }
@@ -76,6 +62,7 @@ struct SingleByteTarget {
 };
 
 struct UnicodeTarget {
+  static constexpr size_t kFixedBytes = 2;
   static constexpr size_t kEscapeBytes = 4;
   static size_t Size(uint16_t) { return 2; }
   static void Put(uint16_t code, uint8_t* p) { std::memcpy(p, &code, 2); }
@@ -86,6 +73,7 @@ struct UnicodeTarget {
 };
 
 struct MultiByteTarget {
+  static constexpr size_t kFixedBytes = 0;
   static constexpr size_t kEscapeBytes = 0;
   static size_t Size(uint16_t code) { return code < 256 ? 1 : 2; }
   static void Put(uint16_t code, uint8_t* p) {
@@ -95,6 +83,15 @@ struct MultiByteTarget {
       p[0] = static_cast<uint8_t>(code >> 8);
       p[1] = static_cast<uint8_t>(code);
     }
+  }
+  // Two bytes: the code's, and after a one-byte code one more that the caller writes over;
+  // answers the code's size. Arithmetic rather than a comparison, so that no branch follows
+  // where text switches between one-byte and two-byte characters.
+  static size_t PutOver(uint16_t code, uint8_t* p) {
+    const unsigned two = (code + 0xFF00u) >> 16;
+    p[0] = static_cast<uint8_t>(code >> (8 * two));
+    p[1] = static_cast<uint8_t>(code);
+    return 1 + two;
   }
   static void PutEscape(uint16_t, uint8_t*) {}
 };
@@ -124,7 +121,164 @@ const SubstitutionRecord* FindRecord(const TConversion& c, uint16_t index, const
   return nullptr;
 }
 
-template <class Source, class Target>
+// What a run of directly mapped characters did: characters converted, bytes read and written.
+struct DirectRun {
+  size_t chars = 0;
+  size_t in = 0;
+  size_t out = 0;
+};
+
+// Converts kBlocks blocks of 64 bytes from the character at from + run.in, as far as their
+// characters map straight to a target code; false when one does not, where the run stops. The
+// blocks' codes are looked up in one loop, so that its one hard-to-predict end is shared by them.
+template <class Target, size_t kBlocks>
+bool ConvertBlocks(const TConversion& c, const uint8_t* from, uint8_t* to, DirectRun& run) {
+  uint16_t codes[(kBlocks - 1) * 64 + kBlockCodes];
+  size_t first_code[kBlocks];
+  uint64_t starts[kBlocks];
+  size_t n = 0;
+  uint64_t carry = 0;
+  for (size_t b = 0; b < kBlocks; ++b) {
+    const BlockCharacters block = c.read_block(from + run.in + 64 * b, c.lead_ranges, carry, codes + n);
+    first_code[b] = n;
+    starts[b] = block.starts;
+    n += block.count;
+    carry = block.carry;
+  }
+  const uint16_t* direct = c.direct_codes;
+  uint8_t* out = to + run.out;
+#pragma GCC unroll 4
+  for (size_t j = 0; j < n; ++j) {
+    const uint16_t target = direct[codes[j]];
+    if (target == 0) {
+      size_t b = kBlocks - 1;
+      while (first_code[b] > j) --b;
+      run.chars += j;
+      run.in += 64 * b + NthStart(starts[b], j - first_code[b]);
+      run.out = Target::kFixedBytes != 0 ? run.out + j * Target::kFixedBytes : static_cast<size_t>(out - to);
+      return false;
+    }
+    if constexpr (Target::kFixedBytes != 0) {
+      Target::Put(target, out + j * Target::kFixedBytes);
+    } else {
+      Target::Put(target, out);
+      out += Target::Size(target);
+    }
+  }
+  run.chars += n;
+  run.in += 64 * kBlocks + carry;
+  run.out = Target::kFixedBytes != 0 ? run.out + n * Target::kFixedBytes : static_cast<size_t>(out - to);
+  return true;
+}
+
+// From the character at from, the characters whose targets direct_codes holds, at most
+// max_chars; the destination has room for two bytes each. Whole blocks of 64 bytes are taken
+// only where the bytes they read (and the one after them) are known to be there: those of the
+// readable_chars characters still counted, each of at least one byte, or the readable_bytes
+// before the terminator. Else characters are read one at a time, each as the full path reads.
+template <class Target>
+DirectRun DirectFromMultiByte(const TConversion& c, const uint8_t* from, size_t max_chars, size_t readable_chars,
+                              size_t readable_bytes, uint8_t* to) {
+  DirectRun run;
+  auto blocks_fit = [&](size_t blocks) {
+    return run.chars + 64 * blocks <= max_chars &&
+           (run.chars + 64 * blocks + 1 <= readable_chars || run.in + 64 * blocks + 1 <= readable_bytes);
+  };
+  if (c.read_block != nullptr) {
+    constexpr size_t kGroup = 8;
+    while (blocks_fit(kGroup)) {
+      if (!ConvertBlocks<Target, kGroup>(c, from, to, run)) return run;
+    }
+    while (blocks_fit(1)) {
+      if (!ConvertBlocks<Target, 1>(c, from, to, run)) return run;
+    }
+  }
+  const uint16_t* direct = c.direct_codes;
+  for (; run.chars < max_chars; ++run.chars) {
+    const uint8_t* p = from + run.in;
+    const uint8_t lead = c.lead_bytes[p[0]];
+    const uint16_t target = direct[lead != 0 ? p[0] << 8 | p[1] : p[0]];
+    if (target == 0) break;
+    Target::Put(target, to + run.out);
+    run.out += Target::Size(target);
+    run.in += 1 + lead;
+  }
+  return run;
+}
+
+// From the unit at from, the units whose targets direct_codes holds, at most max_chars; the
+// destination has room for two bytes each.
+template <class Target>
+DirectRun DirectFromUnicode(const TConversion& c, const uint8_t* from, size_t max_chars, uint8_t* to) {
+  auto target_at = [direct = c.direct_codes, from](size_t i) {
+    uint16_t unit;
+    std::memcpy(&unit, from + 2 * i, sizeof(unit));
+    return direct[unit];
+  };
+  DirectRun run;
+  if constexpr (Target::kFixedBytes != 0) {
+    for (; run.chars < max_chars; ++run.chars) {
+      const uint16_t target = target_at(run.chars);
+      if (target == 0) break;
+      Target::Put(target, to + run.chars * Target::kFixedBytes);
+    }
+    run.out = run.chars * Target::kFixedBytes;
+  } else {
+    uint8_t* out = to;
+    size_t i = 0;
+    // Groups are written once the next group is known to map too, whose bytes then write over
+    // what the packer left past the group's end. A group's units are read one after another
+    // up to the first that does not map, so that nothing past a terminator is read.
+    if (c.pack_codes != nullptr) {
+      // Four units' targets as one word, false at the first that does not map.
+      auto look_up_four = [&](size_t at, uint64_t& word) {
+        word = 0;
+#pragma GCC unroll 4
+        for (size_t j = 0; j < 4; ++j) {
+          const uint16_t target = target_at(at + j);
+          if (target == 0) return false;
+          word |= static_cast<uint64_t>(target) << (16 * j);
+        }
+        return true;
+      };
+      auto look_up = [&](size_t at, CodeGroup& group) {
+        return look_up_four(at, group.low) && look_up_four(at + 4, group.high);
+      };
+      CodeGroup group, next;
+      if (2 * kPackedCodes <= max_chars && look_up(0, group)) {
+        for (; i + 2 * kPackedCodes <= max_chars && look_up(i + kPackedCodes, next); i += kPackedCodes) {
+          out += c.pack_codes(group, out);
+          group = next;
+        }
+      }
+    }
+    if (i < max_chars && target_at(i) != 0) {
+      // Codes of one byte and of two alternate without a branch between them: PutOver writes
+      // two bytes whatever the code, the second of which, after a one-byte code, the next
+      // character writes over. So every character but the last is written so, once the next
+      // is known.
+      uint16_t target = target_at(i);
+#pragma GCC unroll 4
+      for (; i + 1 < max_chars; ++i) {
+        const uint16_t next = target_at(i + 1);
+        if (next == 0) break;
+        out += Target::PutOver(target, out);
+        target = next;
+      }
+      Target::Put(target, out);
+      out += Target::Size(target);
+      ++i;
+    }
+    run.chars = i;
+    run.out = static_cast<size_t>(out - to);
+  }
+  run.in = 2 * run.chars;
+  return run;
+}
+
+// With kDirectRuns false, every character takes its cell: the loop as the direct runs must
+// agree with it.
+template <class Source, class Target, bool kDirectRuns>
 int32_t Run(TConversion& c, const ConvertRequest& r) {
   const Source in(c);
   const uint8_t* source = r.source;
@@ -135,6 +289,9 @@ int32_t Run(TConversion& c, const ConvertRequest& r) {
   const uint32_t limit = counted ? *r.count : 0;
   size_t in_at = 0, out_at = 0;
   uint32_t consumed = 0;
+  // How far the source is known to reach, where it ends at a terminator.
+  size_t known_end = 0;
+  bool end_found = false;
   int32_t status = QXERR_OK;
   for (;;) {
     if (counted && consumed >= limit) {
@@ -145,7 +302,7 @@ int32_t Run(TConversion& c, const ConvertRequest& r) {
       status = QXERR_CONVERSION_OVERFLOW;
       break;
     }
-    if constexpr (std::is_same_v<Source, SingleByteSource> && std::is_same_v<Target, SingleByteTarget>) {
+    if constexpr (kDirectRuns && std::is_same_v<Source, SingleByteSource> && std::is_same_v<Target, SingleByteTarget>) {
       size_t run = size - out_at;
       if (counted && limit - consumed < run) run = limit - consumed;
       const uint8_t* from = source + in_at;
@@ -162,24 +319,36 @@ int32_t Run(TConversion& c, const ConvertRequest& r) {
       consumed += static_cast<uint32_t>(i);
       if (i == run) continue;
     }
-    if constexpr (std::is_same_v<Source, MultiByteSource>) {
+    if constexpr (kDirectRuns && !std::is_same_v<Source, SingleByteSource>) {
       // Characters that map straight to a target code, in a loop of their own; whatever else
       // comes (a zero, a chain, an undecided code, a full destination) goes the full way.
       // No code takes more than two bytes, so this many characters fit whatever they are.
       size_t run = (size - out_at) / 2;
       if (counted && limit - consumed < run) run = limit - consumed;
-      size_t i = 0;
-      for (; i < run; ++i) {
-        size_t n;
-        // The terminator's code 0 has no direct target, so a zero ends the loop here too.
-        const uint16_t target = in.Direct(source + in_at, &n);
-        if (target == 0) break;
-        Target::Put(target, out + out_at);
-        out_at += Target::Size(target);
-        in_at += n;
+      DirectRun done;
+      if constexpr (std::is_same_v<Source, MultiByteSource>) {
+        size_t readable_chars = 0, readable_bytes = 0;
+        if (!stops_at_zero) {
+          readable_chars = limit - consumed;
+        } else if (run >= 64) {
+          // The terminator is looked for only as far as this run could read, and each byte once.
+          size_t want = in_at + 2 * run + 1;
+          if (counted) want = std::min(want, in_at + (limit - consumed));
+          if (!end_found && known_end < want) {
+            const void* zero = std::memchr(source + known_end, 0, want - known_end);
+            end_found = zero != nullptr;
+            known_end = end_found ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - source) + 1 : want;
+          }
+          readable_bytes = known_end > in_at ? known_end - in_at : 0;
+        }
+        done = DirectFromMultiByte<Target>(c, source + in_at, run, readable_chars, readable_bytes, out + out_at);
+      } else {
+        done = DirectFromUnicode<Target>(c, source + in_at, run, out + out_at);
       }
-      consumed += static_cast<uint32_t>(i);
-      if (i != 0) continue;
+      in_at += done.in;
+      out_at += done.out;
+      consumed += static_cast<uint32_t>(done.chars);
+      if (done.chars != 0) continue;
     }
     size_t n_bytes;
     uint16_t code = in.Read(source + in_at, &n_bytes);
@@ -231,23 +400,32 @@ int32_t Run(TConversion& c, const ConvertRequest& r) {
   return status;
 }
 
-template <class Source>
+template <class Source, bool kDirectRuns>
 ConvertEngine ForTarget(CharacterSetKind target) {
   switch (target) {
-    case kUnicodeSet: return Run<Source, UnicodeTarget>;
-    case kMultiByteSet: return Run<Source, MultiByteTarget>;
-    default: return Run<Source, SingleByteTarget>;
+    case kUnicodeSet: return Run<Source, UnicodeTarget, kDirectRuns>;
+    case kMultiByteSet: return Run<Source, MultiByteTarget, kDirectRuns>;
+    default: return Run<Source, SingleByteTarget, kDirectRuns>;
+  }
+}
+
+template <bool kDirectRuns>
+ConvertEngine ForSource(CharacterSetKind source, CharacterSetKind target) {
+  switch (source) {
+    case kUnicodeSet: return ForTarget<UnicodeSource, kDirectRuns>(target);
+    case kMultiByteSet: return ForTarget<MultiByteSource, kDirectRuns>(target);
+    default: return ForTarget<SingleByteSource, kDirectRuns>(target);
   }
 }
 
 }  // namespace
 
 ConvertEngine SelectEngine(CharacterSetKind source, CharacterSetKind target) {
-  switch (source) {
-    case kUnicodeSet: return ForTarget<UnicodeSource>(target);
-    case kMultiByteSet: return ForTarget<MultiByteSource>(target);
-    default: return ForTarget<SingleByteSource>(target);
-  }
+  return ForSource<true>(source, target);
+}
+
+ConvertEngine SelectPlainEngine(CharacterSetKind source, CharacterSetKind target) {
+  return ForSource<false>(source, target);
 }
 
 int32_t ConvertInPlace(const TConversion& c, uint8_t* text, long length) {

@@ -29,12 +29,23 @@ CtypeCategory<V>::CtypeCategory(void* block) : Category(V, kCtype, block) {
 template <Variant V>
 void CtypeCategory<V>::Unload() {
   Data* d = block();
-  if (d->record.builtinFlag != 0) return;
-  FreeTable(d->class_table);
+  FreeTable(d->host_tables);
+  d->host_tables = nullptr;
+  if (d->record.builtinFlag != 0) {
+    // The host's tables are gone; the static ones serve again.
+    d->class_table = BuiltinClassTable<V>();
+    d->translation_tables[0] = BuiltinToUpperTable<V>();
+    d->translation_tables[1] = BuiltinToLowerTable<V>();
+    d->upper_table = d->translation_tables[d->upper_index];
+    return;
+  }
+  FreeTable(d->table_block);
+  d->table_block = nullptr;
   d->class_table = nullptr;
   d->aux_records = nullptr;
   for (int i = 0; i < kMaxTranslations; ++i) {
-    if constexpr (VariantTraits<V>::kPaged) FreeTable(d->translation_tables[i]);
+    FreeTable(d->translation_blocks[i]);
+    d->translation_blocks[i] = nullptr;
     d->translation_headers[i] = nullptr;
     d->translation_tables[i] = nullptr;
     d->sequence_mappings[i] = nullptr;

@@ -17,6 +17,9 @@ class CtypeCategory : public Category {
 
   // Reads the classes, auxiliary records and translations of a library's ctype payload.
   int32_t Load(ByteStream& library, const QXCategoryRecord& record) override;
+  // Gives the category private class and case tables filled from the host's locale for lcid:
+  // every character of the variant (Narrow and Multibyte through the code page of lcid).
+  int32_t LoadPlatform(uint32_t lcid) override;
   void Unload() override;
 
   Data* block() const { return static_cast<Data*>(data()); }

@@ -114,9 +114,10 @@ inline uint16_t LookupTranslation(const uint16_t* const* directory, uint16_t ch)
   return directory[ch >> 8][ch & 0xFF];
 }
 
-// Ownership: with the built-in flag set every table is static. Loaded data owns the table block
-// that class_table starts, which holds everything else of the category, except that Wide and
-// Multibyte give each translation its own block, starting at its translation_tables entry.
+// Ownership: with the built-in flag set every table is static. Loaded data owns the table block,
+// which holds everything else of the category, except that Wide and Multibyte give each
+// translation a block of its own. A host fill gives the class table and the two case tables a
+// block of their own.
 template <Variant V>
 struct CtypeData {
   using ClassTable = typename CtypeTableTypes<VariantTraits<V>::kPaged>::ClassTable;
@@ -138,6 +139,12 @@ struct CtypeData {
   TranslationTable upper_table;
   // The built-in data's "toupper" and "tolower" headers live here.
   TranslationHeader builtin_headers[2];
+  // What the category frees: the table block a load allocated, each paged translation's block,
+  // and the block of the class and case tables a host fill made (set whatever the built-in
+  // flag says). The tables above may point into any of them.
+  void* table_block;
+  void* translation_blocks[kMaxTranslations];
+  void* host_tables;
 };
 
 }  // namespace qxw32

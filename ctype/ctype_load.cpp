@@ -303,6 +303,8 @@ int32_t CtypeCategory<V>::Load(ByteStream& library, const QXCategoryRecord& reco
   Staging<V> staging;
   int32_t status = ReadPayload(library, staging);
   if (status != QXERR_OK) return status;
+  staging.data.table_block = staging.table_block.At(0);
+  for (int t = 0; t < kMaxTranslations; ++t) staging.data.translation_blocks[t] = staging.translation_blocks[t];
   CopyLoadedRecord(staging.data.record, record);
   // The blocks are ours whatever the file's flag byte says, so that Unload frees them.
   staging.data.record.builtinFlag = 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "library/writer/library_writer.h"
+#include "qxw32.h"
 #include "tools/localedef/locale_compiler.h"
 #include "tools/localedef/manifest.h"
 
@@ -72,6 +73,20 @@ inline std::vector<std::string> ShippedRecordNames(const std::vector<std::string
     }
   }
   return names;
+}
+
+// Registers the process, adds the library of those locales and answers the three system locales
+// followed by the base locales opened for every category; aborts when any of it fails.
+inline std::vector<HLOCALE> OpenSystemAndShippedLocales(const std::vector<std::string>& base_names) {
+  std::string library = ShippedLocales(base_names);
+  if (_QX_InitClient(1, 1, 1) != QXERR_OK || QX_SetLocaleLibrary(library.c_str(), 1) != QXERR_OK) std::abort();
+  std::vector<HLOCALE> opened = {QXN_GetSysLocale(), QXW_GetSysLocale(), QXM_GetSysLocale()};
+  for (const std::string& name : base_names) {
+    HLOCALE h = nullptr;
+    if (QX_OpenLocale(&h, QXC_ALL, name.c_str()) != QXERR_OK) std::abort();
+    opened.push_back(h);
+  }
+  return opened;
 }
 
 }  // namespace qxw32_fuzz

@@ -21,17 +21,7 @@ namespace {
 const std::vector<std::string> kBases = {"de_DE.WIN1252", "ja_JP.WIN932", "de_DE.Unicode"};
 
 std::vector<HLOCALE>& Locales() {
-  static std::vector<HLOCALE> locales = [] {
-    std::string library = qxw32_fuzz::ShippedLocales(kBases);
-    if (_QX_InitClient(1, 1, 1) != QXERR_OK || QX_SetLocaleLibrary(library.c_str(), 1) != QXERR_OK) std::abort();
-    std::vector<HLOCALE> opened = {QXN_GetSysLocale(), QXW_GetSysLocale(), QXM_GetSysLocale()};
-    for (const std::string& name : kBases) {
-      HLOCALE h = nullptr;
-      if (QX_OpenLocale(&h, QXC_ALL, name.c_str()) != QXERR_OK) std::abort();
-      opened.push_back(h);
-    }
-    return opened;
-  }();
+  static std::vector<HLOCALE> locales = qxw32_fuzz::OpenSystemAndShippedLocales(kBases);
   return locales;
 }
 

@@ -9,6 +9,7 @@
 #include "qxw32/memory.h"
 #include "qxw32/messages.h"
 #include "qxw32/config.h"
+#include "qxw32/platform.h"
 #include "qxw32/names.h"
 #include "qxw32/locale.h"
 #include "qxw32/collate.h"
@@ -23,5 +24,6 @@
 #include "qxw32/numeric.h"
 #include "qxw32/bcd.h"
 #include "qxw32/time.h"
+#include "qxw32/print.h"
 
 #endif /* QXW32_H */

@@ -104,6 +104,7 @@ void TLocale::CopyFields(const TLocale& other) {
   extension_exit = other.extension_exit;
   std::memcpy(extension_modules, other.extension_modules, sizeof(extension_modules));
   lcid = other.lcid;
+  platform_lcid = other.platform_lcid;
   conversion_from_locale = other.conversion_from_locale;
   conversion_to_locale = other.conversion_to_locale;
   std::memcpy(categories, other.categories, sizeof(categories));

@@ -104,6 +104,7 @@ class CLocale : public Allocated {
   void* extension_exit = nullptr;
   void* extension_modules[kCategoryCount] = {};
   uint32_t lcid = 0;
+  uint32_t platform_lcid = 0;  // the host locale a platform locale's categories came from
   const void* conversion_from_locale = nullptr;  // conversion handles
   const void* conversion_to_locale = nullptr;
 };

@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+#include "charset/character_set.h"
+#include "charset/host_code_page.h"
+#include "config/host_identifiers.h"
+#include "config/host_locale_info.h"
+#include "ctype/narrow_text.h"
 #include "ctype/string_words.h"
 #include "frame/client.h"
 #include "frame/system.h"
@@ -14,6 +19,8 @@
 #include "locale/names.h"
 #include "locale/pool.h"
 #include "platform/host.h"
+#include "qxw32/charset.h"
+#include "qxw32/platform.h"
 
 namespace qxw32 {
 
@@ -36,14 +43,110 @@ int32_t BeginOpenWork(OpenWork& work, Client* client, const char* name, uint16_t
   return QXERR_OK;
 }
 
-int32_t LoadUnsharedCategory(OpenWork& work, TLocale* locale, Category* category) {
+int32_t LoadUnsharedCategory(OpenWork& work, Category* category) {
   int32_t status = category->Load(*work.library, work.category_record);
   // Whatever a file's record says, loaded data owns its buffers: a record claiming to be
   // built in would otherwise make them outlive the category.
   if (status == QXERR_OK) category->record()->builtinFlag = 0;
   if (status == QXERR_OK && !category->SetSource(work.library_path)) status = QXERR_NO_MEMORY;
-  if (status == QXERR_OK && work.platform) status = category->LoadPlatform(locale->lcid);
+  if (status == QXERR_OK && work.platform) status = category->LoadPlatform(work.platform_lcid);
   return status;
+}
+
+int32_t PlatformIdentifier(const char* name, uint32_t* lcid) {
+  *lcid = 0;
+  if (QX_GetLANGIDFromLocaleName(name, lcid) != QXERR_OK) *lcid = CurrentHostLcid();
+  return IsInstalledLcid(*lcid) ? QXERR_OK : QXERR_INVALID_HLOCALE;
+}
+
+namespace {
+
+// The variant a platform name asks for: Wide for "Unicode", Multibyte for a double-byte code
+// page, else Narrow.
+Variant PlatformVariant(const char* name) {
+  char charset[QX_CHARSET_NAME_SIZE] = {};
+  QX_GetLocaleCharacterSetName(name, charset);
+  if (IsUnicodeName(charset)) return Variant::kWide;
+  unsigned code_page = 0;
+  if (std::strncmp(charset, "WIN", 3) == 0) {
+    for (const char* p = charset + 3; *p >= '0' && *p <= '9' && code_page < 0x10000; ++p) code_page = code_page * 10 + (*p - '0');
+  }
+  TCharacterSet* set = code_page != 0 && code_page < 0x10000 ? CodePageSet(static_cast<uint16_t>(code_page)) : nullptr;
+  return set != nullptr && set->Kind() == kMultiByteSet ? Variant::kMulti : Variant::kNarrow;
+}
+
+void DescribePlatformLocale(OpenWork& work) {
+  QXLocaleInfo& d = work.description->info;
+  d = QXLocaleInfo{};
+  std::memset(work.description->extra, 0, sizeof(work.description->extra));
+  const char* at = FindNarrowChar(work.requested_name, '@');
+  size_t base = at != nullptr ? static_cast<size_t>(at - work.requested_name) : work.requested_length;
+  if (base > sizeof(d.name) - 1) base = sizeof(d.name) - 1;
+  std::memcpy(d.name, work.requested_name, base);
+  HostLocaleTextUtf8(work.platform_lcid, lctype::kLanguage, d.description, sizeof(d.description));
+  Variant variant = PlatformVariant(work.requested_name);
+  d.variant = static_cast<uint8_t>(variant);
+  switch (variant) {
+    case Variant::kNarrow: d.minCharSize = 1, d.maxCharSize = 1; break;
+    case Variant::kWide: d.minCharSize = 2, d.maxCharSize = 2; break;
+    case Variant::kMulti: d.minCharSize = 1, d.maxCharSize = 2; break;
+  }
+  d.categoryMask = QXC_ALL;
+}
+
+// A Multibyte locale that no library describes takes its lead bytes from its code page.
+void MarkLeadBytes(TLocale* locale, uint32_t lcid) {
+  if (locale->variant() != Variant::kMulti || locale->lead_byte_map == nullptr) return;
+  TCharacterSet* set = CodePageSet(AnsiCodePageOf(lcid));
+  if (set == nullptr || set->Kind() != kMultiByteSet) return;
+  const auto* multibyte = static_cast<const TMultiByte*>(set);
+  for (int b = 1; b < 256; ++b) {
+    if (!multibyte->IsOneByte(static_cast<uint8_t>(b))) locale->lead_byte_map[b / 8] |= static_cast<uint8_t>(1 << (b % 8));
+  }
+}
+
+}  // namespace
+
+int32_t FindPlatformLocale(OpenWork& work) {
+  int32_t status = FindLocaleByName(work);
+  if (status == QXERR_OK || status == QXERR_NO_MEMORY) return status;
+  CloseLibrary(work);
+  DescribePlatformLocale(work);
+  return QXERR_OK;
+}
+
+int32_t ObtainPlatformCategory(OpenWork& work, TLocale* locale, int index) {
+  uint16_t bit = CategoryBit(index);
+  if (work.library != nullptr) {
+    int32_t status = PositionOnCategoryRecord(work, bit);
+    if (status != QXERR_OK) return status;
+  }
+  // After their fill all platform categories are named "WIN", so no other category bears the
+  // requested name.
+  Category* category = locale->GetCategory(bit, work.requested_name);
+  if (category == nullptr) return QXERR_CATEGORY_CREATE;
+  locale->categories[index] = category;
+  if (category->reference_count() > 1) return QXERR_OK;
+  if (work.library != nullptr) return LoadUnsharedCategory(work, category);
+  // The fill may look at the locale's name (the time pictures of some languages do).
+  QXCategoryRecord* record = category->record();
+  std::memset(record->name, 0, sizeof(record->name));
+  CopyPadded(record->name, work.description->info.name, sizeof(record->name) - 1);
+  return category->LoadPlatform(work.platform_lcid);
+}
+
+void FinishPlatformLocale(const OpenWork& work, TLocale* locale) {
+  if (!work.platform) return;
+  locale->platform_lcid = work.platform_lcid;
+  if ((work.category_mask & QXC_COLLATE) == 0) return;
+  locale->lcid = work.platform_lcid;
+  if (locale->variant() == Variant::kWide) {
+    locale->collate_fns.wide.str_collate = _QXW_P_StrCollate;
+    locale->collate_fns.wide.strn_collate = _QXW_P_StrnCollate;
+  } else {
+    locale->collate_fns.narrow.str_collate = _QXN_P_StrCollate;
+    locale->collate_fns.narrow.strn_collate = _QXN_P_StrnCollate;
+  }
 }
 
 void EndOpenWork(OpenWork& work) {
@@ -57,6 +160,7 @@ namespace {
 // The category of bit for the locale being opened: shared or newly loaded from its record.
 int32_t ObtainCategory(OpenWork& work, TLocale* locale, int index) {
   uint16_t bit = CategoryBit(index);
+  if (work.platform && (work.category_mask & bit) != 0) return ObtainPlatformCategory(work, locale, index);
   if ((work.category_mask & bit) == 0 || work.library == nullptr) {
     Category* category = locale->GetCategory(bit, kBuiltinCategoryName);
     if (category == nullptr) return QXERR_CATEGORY_CREATE;
@@ -71,7 +175,7 @@ int32_t ObtainCategory(OpenWork& work, TLocale* locale, int index) {
   if (category == nullptr) return QXERR_CATEGORY_CREATE;
   locale->categories[index] = category;
   if (category->reference_count() > 1) return QXERR_OK;
-  return LoadUnsharedCategory(work, locale, category);
+  return LoadUnsharedCategory(work, category);
 }
 
 }  // namespace
@@ -84,7 +188,11 @@ int32_t BuildLocale(OpenWork& work, TLocale** result) {
   TLocale* locale = CreateLocale(static_cast<Variant>(variant));
   if (locale == nullptr) return QXERR_NO_MEMORY;
   // Maps that cannot be read leave the defaults in place.
-  if (work.library != nullptr) locale->ReadExtra(*work.library);
+  if (work.library != nullptr) {
+    locale->ReadExtra(*work.library);
+  } else if (work.platform) {
+    MarkLeadBytes(locale, work.platform_lcid);
+  }
   int32_t status = QXERR_OK;
   for (int index = 0; index < kCategoryCount && status == QXERR_OK; ++index) {
     status = ObtainCategory(work, locale, index);
@@ -108,6 +216,7 @@ int32_t BuildLocale(OpenWork& work, TLocale** result) {
   locale->category_mask = work.category_mask;
   locale->creator_thread = host::ThreadId();
   locale->Finish();
+  FinishPlatformLocale(work, locale);
   *result = locale;
   return QXERR_OK;
 }
@@ -118,11 +227,17 @@ using namespace qxw32;
 
 namespace {
 
-// Steps shared by the opens: pool, client, name, search, build.
-int32_t OpenNamedLocale(HLOCALE* result, uint16_t mask, const char* name) {
+// Steps shared by the opens: pool, client, name, search, build. A platform name opens the
+// host locale lcid, or the one the name stands for when lcid is 0.
+int32_t OpenNamedLocale(HLOCALE* result, uint16_t mask, const char* name, uint32_t lcid = 0) {
   LocaleSystemClass& system = LocaleSystem();
+  const bool platform = IsPlatformName(name);
+  if (platform && lcid == 0) {
+    int32_t status = PlatformIdentifier(name, &lcid);
+    if (status != QXERR_OK) return status;
+  }
   if (system.pool != nullptr) {
-    if (TLocale* parked = system.pool->Take(name, mask)) {
+    if (TLocale* parked = system.pool->Take(name, mask, lcid)) {
       *result = ToHandle(parked);
       return QXERR_OK;
     }
@@ -131,7 +246,10 @@ int32_t OpenNamedLocale(HLOCALE* result, uint16_t mask, const char* name) {
   if (client == nullptr) return QXERR_NO_CLIENT;
   OpenWork& work = system.open_work;
   int32_t status = BeginOpenWork(work, client, name, mask);
-  if (status == QXERR_OK) status = FindLocaleByName(work);
+  if (status == QXERR_OK) {
+    work.platform_lcid = lcid;
+    status = platform ? FindPlatformLocale(work) : FindLocaleByName(work);
+  }
   TLocale* locale = nullptr;
   if (status == QXERR_OK) status = BuildLocale(work, &locale);
   system.last_status = status;
@@ -141,6 +259,14 @@ int32_t OpenNamedLocale(HLOCALE* result, uint16_t mask, const char* name) {
 }
 
 }  // namespace
+
+int32_t qxw32::OpenPlatformLocale(HLOCALE* result, uint16_t mask, const char* name, uint32_t lcid) {
+  if (result == nullptr) return QXERR_INVALID_ARGUMENT;
+  *result = nullptr;
+  host::Lock lock;
+  if (!IsInstalledLcid(lcid)) return QXERR_INVALID_HLOCALE;
+  return OpenNamedLocale(result, mask, name, lcid);
+}
 
 extern "C" {
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "locale/open_work.h"
+#include "qxw32/base.h"
 
 namespace qxw32 {
 
@@ -24,9 +25,29 @@ int32_t BeginOpenWork(OpenWork& work, Client* client, const char* name, uint16_t
 
 // Loads a category the locale does not share with another one from the record the library is
 // positioned on, and records where it came from.
-int32_t LoadUnsharedCategory(OpenWork& work, TLocale* locale, Category* category);
+int32_t LoadUnsharedCategory(OpenWork& work, Category* category);
 
 // Clears the open-work area after an open or update, closing the library.
 void EndOpenWork(OpenWork& work);
+
+// For a platform name: the host identifier the name stands for (QX_GetLANGIDFromLocaleName),
+// else the host's current locale. QXERR_INVALID_HLOCALE when the host has that locale not
+// installed.
+int32_t PlatformIdentifier(const char* name, uint32_t* lcid);
+
+// The search of a platform open: the libraries' entry of the name's base when one exists,
+// otherwise a description made from the host's, so that every installed host locale opens.
+int32_t FindPlatformLocale(OpenWork& work);
+
+// A category of bit for a platform open or update, of the locale alone (a category shared by
+// name would hold another open's data), loaded from the library record when the locale was
+// found in one, and filled from the host.
+int32_t ObtainPlatformCategory(OpenWork& work, TLocale* locale, int index);
+
+// A platform locale with collation keeps its host identifier and compares through the host.
+void FinishPlatformLocale(const OpenWork& work, TLocale* locale);
+
+// Opens name, a platform name, for the host locale lcid; the general open otherwise.
+int32_t OpenPlatformLocale(HLOCALE* result, uint16_t mask, const char* name, uint32_t lcid);
 
 }  // namespace qxw32

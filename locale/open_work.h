@@ -38,6 +38,7 @@ struct OpenWork {
   uint16_t locale_position;      // among the directory's locale entries, from 1
   bool no_modifier;
   bool platform;
+  uint32_t platform_lcid;        // the host locale a platform open fills its categories from
   bool listed;
   uint16_t category_mask;
   TLocale* new_locale;

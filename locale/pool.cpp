@@ -6,12 +6,13 @@
 
 namespace qxw32 {
 
-TLocale* LocalesPool::Take(const char* name, uint16_t category_mask) {
+TLocale* LocalesPool::Take(const char* name, uint16_t category_mask, uint32_t platform_lcid) {
   if (name == nullptr) return nullptr;
   for (int i = 0; i <= last_used_; ++i) {
     TLocale* locale = entries_[i].locale;
     if (locale != nullptr && locale->pool_state == kParked && entries_[i].category_mask == category_mask &&
-        locale->name != nullptr && NamesEqual(locale->name, name)) {
+        locale->name != nullptr && NamesEqual(locale->name, name) &&
+        (platform_lcid == 0 || locale->platform_lcid == platform_lcid)) {
       locale->pool_state = kInUse;
       locale->creator_thread = host::ThreadId();
       return locale;

@@ -20,9 +20,10 @@ class LocalesPool : public Allocated {
     uint32_t park_sequence;  // orders parks within one tick
   };
 
-  // The first parked locale with exactly this name and mask, now back in use by the calling
-  // thread; null when there is none.
-  TLocale* Take(const char* name, uint16_t category_mask);
+  // The first parked locale with exactly this name and mask (and, when platform_lcid is not 0,
+  // filled from that host locale: two host locales can share a platform name), now back in use
+  // by the calling thread; null when there is none.
+  TLocale* Take(const char* name, uint16_t category_mask, uint32_t platform_lcid = 0);
   // Parks the locale. Answers the locale to destroy: none, the one parked longest (evicted to
   // make room), or the offered one itself when every entry is in use.
   TLocale* Offer(TLocale* locale);

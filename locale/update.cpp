@@ -23,6 +23,10 @@ constexpr size_t kNameCapacity = 2 * QX_FULL_LOCALE_NAME_SIZE;
 // category was replaced.
 int32_t ReplaceCategory(OpenWork& work, TLocale* locale, int index, bool* obtained) {
   *obtained = false;
+  if (work.platform) {
+    *obtained = true;
+    return ObtainPlatformCategory(work, locale, index);
+  }
   uint16_t bit = CategoryBit(index);
   int32_t status = PositionOnCategoryRecord(work, bit);
   if (status != QXERR_OK) return status;
@@ -35,7 +39,7 @@ int32_t ReplaceCategory(OpenWork& work, TLocale* locale, int index, bool* obtain
   locale->categories[index] = category;
   *obtained = true;
   if (category->reference_count() > 1) return QXERR_OK;
-  return LoadUnsharedCategory(work, locale, category);
+  return LoadUnsharedCategory(work, category);
 }
 
 int32_t Update(HLOCALE* h, uint16_t mask, const char* name) {
@@ -57,9 +61,18 @@ int32_t Update(HLOCALE* h, uint16_t mask, const char* name) {
     std::memcpy(full_name + base, name, length);
     name = full_name;
   }
+  uint32_t lcid = 0;
+  const bool platform = IsPlatformName(name);
+  if (platform) {
+    int32_t status = PlatformIdentifier(name, &lcid);
+    if (status != QXERR_OK) return status;
+  }
   OpenWork& work = LocaleSystem().open_work;
   int32_t status = BeginOpenWork(work, client, name, mask);
-  if (status == QXERR_OK) status = FindLocaleByName(work);
+  if (status == QXERR_OK) {
+    work.platform_lcid = lcid;
+    status = platform ? FindPlatformLocale(work) : FindLocaleByName(work);
+  }
   if (status != QXERR_OK) {
     EndOpenWork(work);
     return status;
@@ -84,6 +97,7 @@ int32_t Update(HLOCALE* h, uint16_t mask, const char* name) {
     locale->PublishCollationDefaults();
     locale->SetCompareFunctions(locale->collation_info);
     status = AttachExtensionModule(locale, name);
+    if (status == QXERR_OK) FinishPlatformLocale(work, locale);
   }
   for (int index = 0; index < kCategoryCount; ++index) {
     if ((replaced & CategoryBit(index)) == 0) continue;

@@ -15,6 +15,8 @@ class MonetaryCategory : public Category {
   explicit MonetaryCategory(void* block);
 
   int32_t Load(ByteStream& library, const QXCategoryRecord& record) override;
+  // Fills the block from the host's conventions for lcid.
+  int32_t LoadPlatform(uint32_t lcid) override;
 
   Data* block() const { return static_cast<Data*>(data()); }
 };

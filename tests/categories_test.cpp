@@ -368,16 +368,19 @@ TYPED_TEST(CategoryKindsTest, CtypeUnloadFreesLoadedTables) {
     ASSERT_NE(classes, nullptr);
     for (auto& page : std::span(classes, 256)) page = kZeroPage.classes;
     d->class_table = classes;
+    d->table_block = classes;
     for (int i = 0; i < 2; ++i) {
       auto** table = static_cast<const uint16_t**>(AllocOrNull(256 * sizeof(void*) + 512));
       ASSERT_NE(table, nullptr);
       d->translation_tables[i] = table;
+      d->translation_blocks[i] = table;
     }
   } else {
     // Narrow translations live in the class-table block and are not freed on their own.
     auto* block = static_cast<uint8_t*>(AllocOrNull(1024 + 2 * 512));
     ASSERT_NE(block, nullptr);
     d->class_table = reinterpret_cast<const uint32_t*>(block);
+    d->table_block = block;
     d->translation_tables[0] = reinterpret_cast<const uint16_t*>(block + 1024);
     d->translation_tables[1] = reinterpret_cast<const uint16_t*>(block + 1024 + 512);
   }
@@ -386,6 +389,7 @@ TYPED_TEST(CategoryKindsTest, CtypeUnloadFreesLoadedTables) {
   EXPECT_EQ(d->class_table, nullptr);
   EXPECT_EQ(d->upper_table, nullptr);
   for (int i = 0; i < kMaxTranslations; ++i) EXPECT_EQ(d->translation_tables[i], nullptr);
+  EXPECT_EQ(d->table_block, nullptr);
 }
 
 TYPED_TEST(CategoryKindsTest, TimeBuiltinNamesAndFormats) {

@@ -19,6 +19,8 @@ class TimeCategory : public Category {
 
   // The fixed part, then the era table and the alternative digits in one buffer.
   int32_t Load(ByteStream& library, const QXCategoryRecord& record) override;
+  // Names and formats from the host's locale settings for lcid (time_platform.cpp).
+  int32_t LoadPlatform(uint32_t lcid) override;
   // Frees the era and alternative-digit buffer of loaded data.
   void Unload() override;
 

@@ -140,6 +140,32 @@ static void CheckNumbers(void) {
   CheckText(str.digits, "1250", "the unpacked digits");
 }
 
+/* C callers pass int for the default size, long for "l" and double for the floating
+ * conversions; the bounded forms never write past their size. */
+static void CheckPrinting(void) {
+  char text[64];
+  QXWCHAR wide[16];
+  const QXWCHAR wide_format[] = {'%', 'l', 'd', '|', '%', 's', 0};
+  const QXWCHAR wide_word[] = {'o', 'k', 0};
+  const QXWCHAR wide_expected[] = {'7', '0', '0', '0', '0', '|', 'o', 'k', 0};
+  HLOCALE narrow = QXN_GetSysLocale();
+  int32_t count = 0;
+  int same = 1;
+  int i;
+
+  Check(_QXN_FmtStrPrint(narrow, text, "%d %ld %.2f %s%n", 70000, 70000L, 2.5, "x", &count) == 17 && count == 17,
+        "_QXN_FmtStrPrint answers the characters printed");
+  CheckText(text, "4464 70000 2.50 x", "a default integer keeps its low 16 bits");
+  Check(_QXN_FmtStrPrintN(narrow, text, 5, "%2$s-%1$d", 12, "abc") == 6, "_QXN_FmtStrPrintN answers the whole length");
+  CheckText(text, "abc-", "the bounded form cuts the text to its size");
+  Check(_QXM_FmtStrPrint(QXM_GetSysLocale(), text, "%M|%(M", 12.5, -12.5) == 13, "_QXM_FmtStrPrint prints amounts");
+  CheckText(text, "12.50|(12.50)", "the C/POSIX amounts");
+  Check(_QXW_FmtStrPrintN(QXW_GetSysLocale(), wide, 16, wide_format, 70000L, wide_word) == 8,
+        "_QXW_FmtStrPrintN prints Wide text");
+  for (i = 0; i < 9; ++i) same = same && wide[i] == wide_expected[i];
+  Check(same, "the Wide text is 70000|ok");
+}
+
 int main(void) {
   CheckVersion();
   CheckMessages();
@@ -149,6 +175,7 @@ int main(void) {
   CheckClientInfo();
   CheckNames();
   CheckNumbers();
+  CheckPrinting();
   CheckCalendar();
   Check(QX_Exit() == 0, "QX_Exit gives 0");
   Check(QX_Exit() == -1, "a second QX_Exit gives -1");

@@ -23,6 +23,16 @@ CollateLocale::~CollateLocale() {
   if (handle_ != nullptr) Succeeded(QX_CloseLocale(&handle_), "cannot close the locale");
 }
 
+void CollateLocale::CompareThroughHost() {
+  if (variant_ == QX_VARIANT_WIDE) {
+    QXW_SetCollationFn(handle_, _QXW_P_StrCollate);
+  } else if (variant_ == QX_VARIANT_MULTIBYTE) {
+    QXM_SetCollationFn(handle_, _QXN_P_StrCollate);
+  } else {
+    QXN_SetCollationFn(handle_, _QXN_P_StrCollate);
+  }
+}
+
 short CollateLocale::Compare(const char* a, const char* b) const {
   switch (variant_) {
     case QX_VARIANT_WIDE:

@@ -24,6 +24,10 @@ class CollateLocale {
   CollateLocale& operator=(const CollateLocale&) = delete;
 
   bool ok() const { return handle_ != nullptr; }
+
+  // Makes Compare go through the host's comparison under the locale's host identifier (the
+  // host's current locale for a locale that is no platform locale).
+  void CompareThroughHost();
   HLOCALE handle() const { return handle_; }
 
   // The order of two texts in the locale's codes (16-bit units for a Wide locale), each ending

@@ -92,16 +92,6 @@ bool ValueOf(HLOCALE h, LocaleText& text, const Item& item, std::string* value) 
   return false;
 }
 
-// The categories the locale's library holds of those that answer items; an open asking for a
-// category the library lacks fails, and the built-in data of such a category is what its items
-// answer anyway.
-unsigned short ItemCategories(const char* locale) {
-  constexpr unsigned short kAnswering = QXC_TIME | QXC_MONETARY | QXC_NUMERIC | QXC_MESSAGE;
-  QXLocaleDetails details{};
-  if (QX_GetNamedLocaleInfo(locale, &details) != QXERR_OK) return kAnswering;
-  return details.categoryMask & kAnswering;
-}
-
 int RunItems(std::span<char* const> args) {
   LocaleChoice choice;
   LocaleText text;
@@ -128,7 +118,7 @@ int RunItems(std::span<char* const> args) {
   ClientSession session;
   if (!session.ok()) return kExitFailure;
   HLOCALE h = nullptr;
-  if (!choice.AddLibraries() || !choice.Open(ItemCategories(choice.locale), &h)) return kExitFailure;
+  if (!choice.AddLibraries() || !choice.Open(choice.HeldCategories(QXC_TIME | QXC_MONETARY | QXC_NUMERIC | QXC_MESSAGE), &h)) return kExitFailure;
   Table table({}, {Align::kRight, Align::kLeft, Align::kLeft});
   bool ok = text.Ready(h, true);
   for (size_t i = 0; ok && i < items.size(); ++i) {

@@ -34,4 +34,10 @@ bool LocaleChoice::Open(unsigned short mask, HLOCALE* h) const {
   return true;
 }
 
+unsigned short LocaleChoice::HeldCategories(unsigned short wanted) const {
+  QXLocaleDetails details{};
+  if (QX_GetNamedLocaleInfo(locale, &details) != QXERR_OK) return wanted;
+  return details.categoryMask & wanted;
+}
+
 }  // namespace qxw32_tool

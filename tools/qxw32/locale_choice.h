@@ -28,6 +28,10 @@ struct LocaleChoice {
   // on standard error which locale of which library the name opened, since a short name such
   // as de_DE opens the first locale that matches.
   bool Open(unsigned short mask, HLOCALE* h) const;
+  // The categories of wanted that the --locale's library holds: asking for one it lacks would
+  // fail the open, and the built-in data of such a category is what it would read anyway. A
+  // locale that cannot be described asks for all of wanted, so that the open reports why it fails.
+  unsigned short HeldCategories(unsigned short wanted) const;
 };
 
 }  // namespace qxw32_tool

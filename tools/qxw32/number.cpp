@@ -52,16 +52,6 @@ Reading Read(HLOCALE h, bool wide, const std::string& codes) {
   return r;
 }
 
-// The categories a number's reading depends on that the locale's library holds: asking for one
-// it lacks would fail the open, and the built-in data serves instead.
-unsigned short CategoriesHeld(const char* name) {
-  const unsigned short wanted = QXC_NUMERIC | QXC_MONETARY | QXC_CTYPE;
-  QXLocaleDetails details{};
-  if (QX_GetNamedLocaleInfo(name, &details) != QXERR_OK) return wanted;
-  unsigned short held = details.categoryMask & wanted;
-  return held != 0 ? held : wanted;
-}
-
 // The value, or the status by name when there is none (a table cell has no room for the
 // message); a double as the shortest text that reads back as the same double.
 std::string Cell(int32_t status, const std::string& value) {
@@ -95,7 +85,7 @@ int RunNumber(std::span<char* const> args) {
   ClientSession session;
   if (!session.ok()) return kExitFailure;
   HLOCALE h = nullptr;
-  if (!choice.AddLibraries() || !choice.Open(CategoriesHeld(choice.locale), &h)) return kExitFailure;
+  if (!choice.AddLibraries() || !choice.Open(choice.HeldCategories(QXC_NUMERIC | QXC_MONETARY | QXC_CTYPE), &h)) return kExitFailure;
   Table table({"text", "StrLong", "StrDouble"}, {Align::kLeft, Align::kRight, Align::kRight});
   bool read = encoding.Ready(h, false);
   for (size_t i = 0; read && i < texts.size(); ++i) {

@@ -1,5 +1,6 @@
 // qxw32 sort [OPTION]... [FILE]...: the lines of the FILEs in a locale's collation order,
-// compared with the locale's compare or, with --by-key, by their sort keys. Lines that collate
+// compared with the locale's compare, with --platform through the host's, or, with --by-key,
+// by their sort keys. Lines that collate
 // equal keep their input order.
 //
 // The input is kept once, in one block, each line closed by a terminator in place of its
@@ -31,6 +32,7 @@ struct Settings {
   LocaleChoice choice;
   LocaleText text;
   bool by_key = false;
+  bool platform = false;
   bool reverse = false;
   bool unique = false;
   const char* output = nullptr;
@@ -146,6 +148,8 @@ int RunSort(std::span<char* const> args) {
   settings.choice.Declare(options);
   settings.text.Declare(options);
   options.Flag(0, "by-key", "compare the lines' sort keys, built once per line", &settings.by_key);
+  options.Flag(0, "platform", "compare through the host's comparison under the locale's host identifier",
+               &settings.platform);
   options.Flag('r', "reverse", "reverse the order", &settings.reverse);
   options.Flag('u', "unique", "write only the first of the lines that collate equal", &settings.unique);
   options.Value('o', "output", "FILE", "write to FILE, which may be one of the inputs, not standard output",
@@ -153,6 +157,8 @@ int RunSort(std::span<char* const> args) {
   options.Operands("FILE", 0, kAnyCount, &settings.files);
   if (std::optional<int> exit = options.Parse(args)) return *exit;
   if (settings.choice.locale == nullptr) return options.UsageError("missing --locale NAME");
+  // The host's comparison has no sort keys of its own.
+  if (settings.platform && settings.by_key) return options.UsageError("--platform and --by-key exclude each other");
 
   ClientSession session;
   if (!session.ok()) return kExitFailure;
@@ -161,6 +167,7 @@ int RunSort(std::span<char* const> args) {
   {
     CollateLocale locale(settings.choice);
     if (!locale.ok()) return kExitFailure;
+    if (settings.platform) locale.CompareThroughHost();
     if (!settings.text.Ready(locale.handle(), false)) return kExitFailure;
     if (int status = ReadLines(settings.files, &data, &lines); status != kExitOk) return status;
     if (settings.text.converts()) {

@@ -22,16 +22,6 @@ namespace {
 
 constexpr std::string_view kName = "soundex";
 
-// The categories Soundex reads that the named locale has; the others stay built in, as the
-// library's operations then find them. A locale that cannot be described asks for both, so
-// that the open reports why it fails.
-unsigned short SoundexMask(const char* locale) {
-  constexpr unsigned short kRead = QXC_CTYPE | QXC_soundex;
-  QXLocaleDetails details{};
-  if (QX_GetNamedLocaleInfo(locale, &details) != QXERR_OK) return kRead;
-  return details.categoryMask & kRead;
-}
-
 // The locale the words are coded under: the one --locale names, opened with the categories
 // Soundex reads, or the built-in Narrow locale. Text crosses into it as its variant reads text.
 class SoundexLocale {
@@ -43,7 +33,7 @@ class SoundexLocale {
       ok_ = true;
       return;
     }
-    if (!choice.Open(SoundexMask(choice.locale), &handle_)) return;
+    if (!choice.Open(choice.HeldCategories(QXC_CTYPE | QXC_soundex), &handle_)) return;
     opened_ = true;
     QXLocaleDetails details{};
     if (!Succeeded(QX_GetHlocaleInfo(handle_, &details), "cannot describe locale \"%s\"", choice.locale)) return;

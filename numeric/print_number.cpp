@@ -1,0 +1,149 @@
+// The integer and floating conversions.
+#include <cstring>
+
+#include "numeric/print_context.h"
+
+namespace qxw32 {
+namespace {
+
+// Written by hand rather than with std::to_chars, whose integer templates the library would
+// otherwise instantiate, and export, itself. Answers the first digit; end is one past the last.
+char* IntegerDigits(uint32_t magnitude, unsigned base, bool upper, char* end) {
+  const char* letters = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  char* p = end;
+  if (base == 10) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    for (; magnitude >= 100; magnitude /= 100) {
+      p -= 2;
+      std::memcpy(p, kPairs + 2 * (magnitude % 100), 2);
+    }
+    if (magnitude >= 10) {
+      p -= 2;
+      std::memcpy(p, kPairs + 2 * magnitude, 2);
+    } else {
+      *--p = static_cast<char>('0' + magnitude);
+    }
+    return p;
+  }
+  unsigned shift = base == 16 ? 4 : 3;
+  do {
+    *--p = letters[magnitude & (base - 1)];
+    magnitude >>= shift;
+  } while (magnitude != 0);
+  return p;
+}
+
+template <class Field>
+void AddSign(Field& field, bool negative, const PrintSpec& spec) {
+  if (negative) {
+    field.Ascii("-", 1);
+  } else if (spec.plus) {
+    field.Ascii("+", 1);
+  } else if (spec.space) {
+    field.Ascii(" ", 1);
+  }
+}
+
+}  // namespace
+
+template <Variant V>
+void PrintInteger(PrintContext<V>& c, const PrintSpec& spec, int32_t value) {
+  const uint16_t conversion = spec.conversion;
+  const bool full = spec.size == PrintSize::kLong;
+  if (conversion == 'c') {
+    const uint16_t code = V == Variant::kWide ? static_cast<uint16_t>(value) : static_cast<uint8_t>(value);
+    EmitField<V>(c.locale, c.sink, spec.width, spec.left, false, [&](auto& field) { field.Code(code); });
+    return;
+  }
+  // Without "l" only the low 16 bits count.
+  const bool is_signed = conversion == 'd' || conversion == 'i';
+  bool negative = false;
+  uint32_t magnitude;
+  if (is_signed) {
+    int32_t v = full ? value : static_cast<int16_t>(value);
+    negative = v < 0;
+    magnitude = negative ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+  } else {
+    magnitude = full ? static_cast<uint32_t>(value) : static_cast<uint16_t>(value);
+  }
+  const unsigned base = conversion == 'o' ? 8 : (conversion == 'x' || conversion == 'X') ? 16 : 10;
+  char digits[16];
+  char* end = digits + sizeof digits;
+  char* first = magnitude == 0 && spec.precision == 0 ? end : IntegerDigits(magnitude, base, conversion == 'X', end);
+  // "#o" wants a leading zero: one before any zeros of the precision or grouped digits.
+  const bool leading_zero = conversion == 'o' && spec.alternate && (first == end || *first != '0');
+  // The plain forms, most of them, need no field.
+  if (spec.width <= 0 && spec.precision < 0 && !spec.group && !spec.plus && !spec.space && !spec.alternate) {
+    if (negative) *--first = '-';
+    c.sink.PutAscii(first, static_cast<size_t>(end - first));
+    return;
+  }
+  const auto n = static_cast<size_t>(end - first);
+  const Grouping* grouping = spec.group ? c.NumericGrouping() : nullptr;
+
+  EmitField<V>(c.locale, c.sink, spec.width, spec.left, spec.zero && spec.precision < 0, [&](auto& field) {
+    if (is_signed || conversion == 'u') AddSign(field, negative, spec);
+    if (base == 16 && spec.alternate && magnitude != 0) field.Ascii(conversion == 'X' ? "0X" : "0x", 2);
+    field.MarkZeroFill();
+    size_t first_group;
+    size_t length = n + Separators(grouping, n, &first_group);
+    size_t zeros = spec.precision > 0 && static_cast<size_t>(spec.precision) > length ? spec.precision - length : 0;
+    if (zeros == 0 && leading_zero) zeros = 1;
+    if (zeros != 0) field.Fill('0', zeros);
+    field.Digits(first, n, grouping);
+  });
+}
+
+template <Variant V>
+bool PrintFloating(PrintContext<V>& c, const PrintSpec& spec, const PrintArgument& value) {
+  const uint16_t conversion = spec.conversion;
+  int precision = spec.precision < 0 ? 6 : spec.precision > kMaxPrintPrecision ? kMaxPrintPrecision : spec.precision;
+  Notation notation = conversion == 'f'                       ? Notation::kFixed
+                      : conversion == 'e' || conversion == 'E' ? Notation::kExponent
+                                                               : Notation::kGeneral;
+  DecimalNumber number;
+  if (!DecimalOf(value, notation, precision, !spec.alternate, &number)) return false;
+  if (number.special != Special::kNone) {
+    EmitField<V>(c.locale, c.sink, spec.width, spec.left, false,
+                 [&](auto& field) { field.Ascii(SpecialText(number), 4); });
+    return true;
+  }
+  // The exponent and its sign, at least two digits.
+  char exponent[8];
+  char* exponent_end = exponent + sizeof exponent;
+  char* exponent_first = exponent_end;
+  if (number.exponent_form) {
+    int e = number.exponent;
+    exponent_first = IntegerDigits(static_cast<uint32_t>(e < 0 ? -e : e), 10, false, exponent_end);
+    if (exponent_end - exponent_first < 2) *--exponent_first = '0';
+    *--exponent_first = e < 0 ? '-' : '+';
+  }
+  EmitField<V>(c.locale, c.sink, spec.width, spec.left, spec.zero, [&](auto& field) {
+    AddSign(field, number.negative, spec);
+    field.MarkZeroFill();
+    field.Digits(number.integer, number.integer_count, spec.group ? c.NumericGrouping() : nullptr);
+    if (number.fraction_count != 0 || spec.alternate) field.Code(c.DecimalPoint());
+    field.Digits(number.fraction, number.fraction_count, nullptr);
+    if (number.exponent_form) {
+      const UnitOf<V>* text = c.conventions.numeric.exponent_character;
+      bool lower = conversion == 'e' || conversion == 'g';
+      field.Text(text, CharCount<V>(c.locale, text),
+                 CaseIndex(CtypeOf<V>(c.locale), lower ? CaseMapping::kLower : CaseMapping::kUpper));
+      field.Ascii(exponent_first, static_cast<size_t>(exponent_end - exponent_first));
+    }
+  });
+  return true;
+}
+
+#define QXW32_PRINT_NUMBER(V)                                                      \
+  template void PrintInteger<V>(PrintContext<V>&, const PrintSpec&, int32_t); \
+  template bool PrintFloating<V>(PrintContext<V>&, const PrintSpec&, const PrintArgument&);
+QXW32_PRINT_NUMBER(Variant::kNarrow)
+QXW32_PRINT_NUMBER(Variant::kWide)
+QXW32_PRINT_NUMBER(Variant::kMulti)
+#undef QXW32_PRINT_NUMBER
+
+}  // namespace qxw32

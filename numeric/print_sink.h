@@ -1,0 +1,139 @@
+// Where the printer's text goes: straight into the destination, as {fmt}'s format_to_n and
+// SQLite's StrAccum write into a caller's buffer, so that nothing is staged, copied twice or
+// allocated. The sink counts everything it is given, in units and in characters, whether or not
+// it fits: once a character does not fit in the room left, nothing more is written, so that the
+// destination receives the longest prefix of whole characters that fits and the counts still
+// say how long the whole text is.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "ctype/string_ops.h"
+#include "locale/locale.h"
+
+namespace qxw32 {
+
+template <Variant V>
+class PrintSink {
+ public:
+  using Unit = UnitOf<V>;
+
+  // room: the units destination may receive (SIZE_MAX for no limit); it may be null when room
+  // is 0.
+  PrintSink(const CLocale* locale, Unit* destination, size_t room) : locale_(locale), next_(destination), room_(room) {}
+
+  // n characters of one unit each: digits, signs and the other ASCII text of conversions.
+  void PutAscii(const char* text, size_t n) { Append(text, n); }
+
+  // Narrow and Wide: n units of text as they are.
+  void PutUnits(const Unit* text, size_t n) {
+    static_assert(V != Variant::kMulti, "Multibyte text goes character by character");
+    Append(text, n);
+  }
+
+  // One character by its code (Multibyte: lead byte * 256 + trail byte for a double-byte one).
+  void PutCode(uint16_t code) {
+    if constexpr (V == Variant::kMulti) {
+      if (TextTraits<V>::IsDoubleByte(locale_, code)) {
+        units_ += 2;
+        ++pairs_;
+        if (room_ < 2) {
+          room_ = 0;  // nothing after a character that did not fit
+          return;
+        }
+        room_ -= 2;
+        *next_++ = static_cast<Unit>(code >> 8);
+        *next_++ = static_cast<Unit>(code & 0xFF);
+        return;
+      }
+    }
+    ++units_;
+    if (room_ == 0) return;
+    --room_;
+    *next_++ = static_cast<Unit>(code);
+  }
+
+  void Fill(uint16_t code, size_t n) {
+    if (code < 0x80) {
+      size_t take = n < room_ ? n : room_;
+      units_ += n;
+      room_ -= take;
+      Unit* out = next_;
+      next_ += take;
+      for (size_t i = 0; i < take; ++i) out[i] = static_cast<Unit>(code);
+      return;
+    }
+    for (; n != 0; --n) PutCode(code);
+  }
+
+  // The characters of text, at most max_chars of them; Narrow and Wide units are characters.
+  void PutText(const Unit* text, size_t max_chars) {
+    if constexpr (V == Variant::kMulti) {
+      for (; max_chars != 0 && *text != 0; --max_chars) {
+        const Unit* next = StringTraits<V>::Next(locale_, text);
+        if (next - text == 2) {
+          PutCode(static_cast<uint16_t>(static_cast<uint8_t>(text[0]) << 8 | static_cast<uint8_t>(text[1])));
+        } else {
+          PutCode(static_cast<uint8_t>(*text));
+        }
+        text = next;
+      }
+    } else if constexpr (V == Variant::kNarrow) {
+      PutUnits(text, strnlen(text, max_chars));
+    } else {
+      size_t n = 0;
+      while (n < max_chars && text[n] != 0) ++n;
+      PutUnits(text, n);
+    }
+  }
+
+  // Where the next unit would go: the place of the terminator.
+  Unit* end() const { return next_; }
+  uint64_t chars() const { return units_ - pairs_; }
+  uint64_t units() const { return units_; }
+
+ private:
+  // n characters of one unit each, widened to the unit.
+  template <class From>
+  void Append(const From* text, size_t n) {
+    units_ += n;
+    size_t take = n < room_ ? n : room_;
+    room_ -= take;
+    Unit* out = next_;  // a local: writes through a char pointer could reach the members
+    next_ += take;
+    if constexpr (sizeof(From) == sizeof(Unit)) {
+      CopyUnits(out, text, take);
+    } else {
+      for (size_t i = 0; i < take; ++i) out[i] = static_cast<Unit>(static_cast<unsigned char>(text[i]));
+    }
+  }
+
+  // Most pieces are a few bytes, which fixed-size moves copy sooner than a call.
+  template <class From>
+  static void CopyUnits(Unit* out, const From* text, size_t n) {
+    const size_t bytes = n * sizeof(Unit);
+    auto* to = reinterpret_cast<char*>(out);
+    auto* from = reinterpret_cast<const char*>(text);
+    if (bytes > 16) {
+      std::memcpy(to, from, bytes);
+    } else if (bytes >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + bytes - 8, from + bytes - 8, 8);
+    } else if (bytes >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + bytes - 4, from + bytes - 4, 4);
+    } else {
+      for (size_t i = 0; i < bytes; ++i) to[i] = from[i];
+    }
+  }
+
+  const CLocale* locale_;
+  Unit* next_;
+  size_t room_;
+  uint64_t units_ = 0;
+  uint64_t pairs_ = 0;  // double-byte characters among the units, which count once
+};
+
+}  // namespace qxw32
