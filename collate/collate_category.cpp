@@ -39,6 +39,7 @@ void CollateCategory<V>::Unload() {
   for (const void*& table : d->level_tables) table = nullptr;
   d->contraction_table = nullptr;
   d->extension_module = nullptr;
+  d->groups_shared = false;
 }
 
 template class CollateCategory<Variant::kNarrow>;

@@ -66,6 +66,10 @@ struct CollateData {
   const uint8_t* contraction_table;
   char* extension_module;  // owned: the module that collates in place of tables, or null
   uint8_t tail[16];
+  // Set by Load when every character whose entry indexes a contraction group indexes the same
+  // group at every level: a character's level-0 entry then says what it is at all levels, which
+  // the engine's one-pass compare relies on.
+  bool groups_shared;
 };
 
 // Contraction records count characters and weights in units: a byte for Narrow, a
@@ -90,6 +94,7 @@ class ContractionRecord {
   uint16_t Weight(size_t level, size_t slot) const {
     return Unit(2 + (header_->max_contraction + level * header_->max_expansion + slot) * kContractionUnit<V>);
   }
+  const uint8_t* bytes() const { return bytes_; }
   // The record after this one in the table.
   ContractionRecord Next() const { return ContractionRecord(*header_, bytes_ + header_->record_size); }
 

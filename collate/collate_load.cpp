@@ -156,6 +156,36 @@ bool TablesAreSound(const LoadedTables& loaded, size_t level_count, const uint8_
   return true;
 }
 
+// Whether every character's entries either index one and the same group at every level or no
+// group at any.
+bool EntriesShareGroups(const uint16_t* const* levels, size_t level_count) {
+  for (size_t c = 0; c < kWeightPageEntries; ++c) {
+    uint16_t first = levels[0][c];
+    for (size_t level = 1; level < level_count; ++level) {
+      uint16_t entry = levels[level][c];
+      if (((entry | first) & kContractionGroup) != 0 && entry != first) return false;
+    }
+  }
+  return true;
+}
+
+template <Variant V>
+bool GroupsShared(const LoadedTables& loaded, size_t level_count) {
+  const uint16_t* pages[kMaxCollationLevels];
+  if constexpr (V == Variant::kNarrow) {
+    for (size_t level = 0; level < level_count; ++level) pages[level] = static_cast<const uint16_t*>(loaded.level_tables[level]);
+    return EntriesShareGroups(pages, level_count);
+  } else {
+    for (size_t page = 0; page < kWeightPageEntries; ++page) {
+      for (size_t level = 0; level < level_count; ++level) {
+        pages[level] = static_cast<const uint16_t* const*>(loaded.level_tables[level])[page];
+      }
+      if (!EntriesShareGroups(pages, level_count)) return false;
+    }
+    return true;
+  }
+}
+
 }  // namespace
 
 template <Variant V>
@@ -191,6 +221,7 @@ int32_t CollateCategory<V>::Load(ByteStream& library, const QXCategoryRecord& re
     if (!TablesAreSound<V>(loaded, header.level_count, group_starts)) return QXERR_CATEGORY_READ;
   }
 
+  const bool groups_shared = header.level_count != 0 && GroupsShared<V>(loaded, header.level_count);
   Unload();  // whatever an earlier load left
   Data* d = block();
   CopyLoadedRecord(d->record, record);
@@ -203,6 +234,7 @@ int32_t CollateCategory<V>::Load(ByteStream& library, const QXCategoryRecord& re
   std::memcpy(d->level_tables, loaded.level_tables, sizeof(d->level_tables));
   d->contraction_table = loaded.contraction_table;
   d->extension_module = loaded.extension_module;
+  d->groups_shared = groups_shared;
   loaded.tables = nullptr;
   loaded.contraction_table = nullptr;
   loaded.extension_module = nullptr;

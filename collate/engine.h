@@ -1,201 +1,18 @@
 // The collating engine: one weight reader per string and one frame of state serve the compare,
 // the limited and buffer compares, the sort key and the norix compare of every variant. Nothing
 // is allocated; the readers restart at the start of their strings for every level, so no
-// intermediate weight arrays exist. The loaded data is trusted: the loader has checked every
-// contraction group, and every directory entry of a paged table points at a page.
+// intermediate weight arrays exist.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
-#include "charset/navigation.h"
-#include "collate/collate_data.h"
-#include "locale/locale.h"
+#include "collate/weight_reader.h"
+#include "ctype/string_words.h"
 
 namespace qxw32 {
-
-// The limit of a string the caller gave no count for.
-constexpr uint32_t kCollateUnlimited = 0x7FFFFFFF;
-constexpr uint16_t kCollateBlank = 0x20;
-// A position level's marker in a key, and what a position element adds to the position.
-constexpr uint16_t kKeyPositionMarker = 2;
-constexpr uint16_t kKeyPositionBias = 0x0101;
-
-// How each variant reads a character and stores key units. Read answers the character at p and
-// steps past it; after answering 0 (the terminator) it must not be called again on that string.
-// Stepping Narrow and Wide text without looking at the unit keeps the loaded byte off the
-// pointer's dependency chain.
-template <Variant V>
-struct CollateText;
-
-template <>
-struct CollateText<Variant::kNarrow> {
-  using Unit = char;
-  // Narrow weights are bytes; a position element takes two of them.
-  static constexpr size_t kPositionUnits = 2;
-  static uint16_t Read(const CLocale*, const Unit*& p) { return static_cast<uint8_t>(*p++); }
-  static uint16_t WeightOf(uint16_t entry) { return entry & 0xFF; }
-  static void StoreKey(Unit* key, size_t i, uint16_t unit) { key[i] = static_cast<Unit>(unit); }
-  static uint16_t LoadKey(const Unit* key, size_t i) { return static_cast<uint8_t>(key[i]); }
-};
-
-template <>
-struct CollateText<Variant::kWide> {
-  using Unit = char16_t;
-  static constexpr size_t kPositionUnits = 1;
-  static uint16_t Read(const CLocale*, const Unit*& p) { return *p++; }
-  static uint16_t WeightOf(uint16_t entry) { return entry; }
-  static void StoreKey(Unit* key, size_t i, uint16_t unit) { key[i] = unit; }
-  static uint16_t LoadKey(const Unit* key, size_t i) { return key[i]; }
-};
-
-// Multibyte keys hold 16-bit units in host order in a char buffer that need not be aligned.
-template <>
-struct CollateText<Variant::kMulti> {
-  using Unit = char;
-  static constexpr size_t kPositionUnits = 1;
-  static uint16_t Read(const CLocale* locale, const Unit*& p) {
-    auto b = reinterpret_cast<const uint8_t*>(p);
-    if (b[0] == 0) return 0;
-    if (IsLeadByte(locale, b[0]) && b[1] != 0) {
-      p += 2;
-      return static_cast<uint16_t>(b[0] << 8 | b[1]);
-    }
-    p += 1;
-    return b[0];
-  }
-  static uint16_t WeightOf(uint16_t entry) { return entry; }
-  static void StoreKey(Unit* key, size_t i, uint16_t unit) { std::memcpy(key + 2 * i, &unit, 2); }
-  static uint16_t LoadKey(const Unit* key, size_t i) {
-    uint16_t unit;
-    std::memcpy(&unit, key + 2 * i, 2);
-    return unit;
-  }
-};
-
-// One level's table: Narrow tables are flat, Wide and Multibyte tables a directory of pages.
-template <Variant V>
-struct LevelTable {
-  const uint16_t* flat;
-  uint16_t Entry(uint16_t c) const { return flat[c & 0xFF]; }
-};
-template <Variant V>
-  requires(V != Variant::kNarrow)
-struct LevelTable<V> {
-  const uint16_t* const* directory;
-  uint16_t Entry(uint16_t c) const { return directory[c >> 8][c & 0xFF]; }
-};
-
-// What a reader needs to know of one level, and of the locale and data it belongs to.
-template <Variant V>
-struct CollateLevel {
-  const CLocale* locale;
-  const CollateData* data;
-  LevelTable<V> table;
-  size_t index;
-  bool backward;
-  bool position;
-};
-
-// Yields the nonzero weights of one level of a string, applying contractions and expansions.
-template <Variant V>
-class WeightReader {
- public:
-  using Text = CollateText<V>;
-  using Unit = typename Text::Unit;
-
-  // The reader starts after the first `skipped` characters of the string, which yield no
-  // contraction; they count as consumed.
-  WeightReader(const CollateData& data, const Unit* start, uint32_t limit, uint32_t skipped = 0)
-      : start_(start + skipped), skipped_(skipped), limit_(limit), pending_(data.header, nullptr) {}
-
-  void Restart() {
-    p_ = start_;
-    consumed_ = skipped_;
-    pending_left_ = 0;
-  }
-
-  // The next weight, or 0 when the level's sequence has ended; *position is the position of
-  // the first character of what produced it, from 1. A contraction's weights take the place of
-  // its first character, so that a digraph does not move the positions it shares with a
-  // single letter: hr_HR's nj and the comma of ",nj" both come first.
-  [[gnu::always_inline]] uint16_t Next(const CollateLevel<V>& level, uint32_t* position) {
-    for (;;) {
-      if (pending_left_ != 0) {
-        uint16_t w = pending_.Weight(level.index, pending_slot_++);
-        --pending_left_;
-        if (w == 0) continue;
-        *position = element_at_;
-        return w;
-      }
-      if (consumed_ >= limit_) return 0;
-      uint16_t c = Text::Read(level.locale, p_);
-      if (c == 0) {
-        limit_ = consumed_;
-        return 0;
-      }
-      element_at_ = ++consumed_;
-      uint16_t entry = level.table.Entry(c);
-      uint16_t w;
-      if ((entry & kContractionGroup) == 0) {
-        w = Text::WeightOf(entry);
-      } else {
-        GroupStep step = EnterGroup(level.locale, *level.data, level.index, entry, c, p_, consumed_, limit_);
-        p_ = step.p;
-        consumed_ = step.consumed;
-        w = step.weight;
-        if (step.matched) {
-          pending_ = step.record;
-          pending_slot_ = 0;
-          pending_left_ = step.record.weight_count();
-        }
-      }
-      if (w == 0) continue;
-      *position = element_at_;
-      return w;
-    }
-  }
-
-  struct GroupStep {
-    ContractionRecord<V> record;
-    const Unit* p;
-    uint32_t consumed;
-    uint16_t weight;  // the character's own weight when no sequence matched
-    bool matched;
-  };
-
-  // Applies the first sequence of the group that matches and lies within the limit, consuming
-  // its characters (c, the first, is consumed already); without one, the group's last record
-  // holds the character's own weight. Kept out of line and off the reader's state, so that the
-  // common path keeps that state in registers.
-  [[gnu::noinline]] static GroupStep EnterGroup(const CLocale* locale, const CollateData& data, size_t level,
-                                                uint16_t entry, uint16_t c, const Unit* p, uint32_t consumed,
-                                                uint32_t limit) {
-    for (ContractionRecord<V> record = ContractionGroup<V>(data, entry);; record = record.Next()) {
-      uint32_t k = record.char_count();
-      if (k == 0) return {record, p, consumed, record.Weight(level, 0), false};
-      if (record.Char(0) != c || consumed + (k - 1) > limit) continue;
-      const Unit* q = p;
-      uint32_t i = 1;
-      for (; i < k; ++i) {
-        uint16_t next = Text::Read(locale, q);
-        if (next == 0 || next != record.Char(i)) break;
-      }
-      if (i == k) return {record, q, consumed + (k - 1), 0, true};
-    }
-  }
-
- private:
-  const Unit* start_;
-  uint32_t skipped_;
-  uint32_t limit_;
-  const Unit* p_ = nullptr;
-  uint32_t consumed_ = 0;
-  uint32_t element_at_ = 0;
-  ContractionRecord<V> pending_;
-  uint16_t pending_slot_ = 0;
-  uint16_t pending_left_ = 0;
-};
 
 // How a level difference came about, for the norix compare's prefix rule.
 struct CollateOutcome {
@@ -216,27 +33,29 @@ class CollatingEngine {
   explicit CollatingEngine(const CLocale* locale)
       : locale_(locale), data_(static_cast<const CollateData*>(locale->category_data[kCollate])) {
     flags_ = locale->collation_info[1];
-    if (data_ == nullptr || data_->header.level_count == 0 || data_->level_tables[0] == nullptr) {
-      data_ = nullptr;
-      return;
-    }
-    uint16_t stored = data_->header.level_count < kMaxCollationLevels ? data_->header.level_count
-                                                                       : uint16_t{kMaxCollationLevels};
-    uint16_t wanted = locale->collation_info[0];
-    // Level 0 is always compared.
-    levels_ = wanted == 0 ? 1 : wanted < stored ? wanted : stored;
+    if (data_ == nullptr || data_->header.level_count == 0 || data_->level_tables[0] == nullptr) data_ = nullptr;
   }
 
   // False when the locale has no weight tables: the callers then compare by character code.
   bool has_tables() const { return data_ != nullptr; }
-  uint16_t levels() const { return levels_; }
+  // The levels in use. Worked out where needed, since most compares never need it.
+  uint16_t levels() const {
+    uint16_t stored = data_->header.level_count < kMaxCollationLevels ? data_->header.level_count
+                                                                       : uint16_t{kMaxCollationLevels};
+    uint16_t wanted = locale_->collation_info[0];
+    // Level 0 is always compared.
+    return wanted == 0 ? 1 : wanted < stored ? wanted : stored;
+  }
 
-  // String i ends at its terminator or after limit_i characters.
+  // String i ends at its terminator or after limit_i characters. Most compares end in the
+  // inline start of the one-pass compare; everything else is out of line, so that the common
+  // path sets up no frame.
   int16_t Compare(const Unit* s1, uint32_t limit1, const Unit* s2, uint32_t limit2) const {
-    LowerLimits(s1, &limit1, s2, &limit2);
-    int16_t order = Outcome(s1, limit1, s2, limit2).order;
-    if (order == 0 && (flags_ & kCollateTieBreak) != 0) order = TieBreak(s1, limit1, s2, limit2);
-    return order;
+    if ((flags_ & kCollateIgnoreTrailingBlanks) != 0 || !data_->groups_shared) {
+      return CompareInFull(s1, limit1, s2, limit2);
+    }
+    if (limit1 == kCollateUnlimited && limit2 == kCollateUnlimited) return CompareQuickly<true>(s1, limit1, s2, limit2);
+    return CompareQuickly<false>(s1, limit1, s2, limit2);
   }
 
   // The compare with the prefix and exactness rules of the norix compare.
@@ -253,13 +72,25 @@ class CollatingEngine {
 
   // Writes the key of source into key, which holds size + 1 units, and answers its length in
   // units without the terminator. Once size units are written the key is cut there, as written
-  // so far, and the answer is size.
+  // so far, and the answer is size. Narrow and Wide text is counted first: when the key has room
+  // for every weight the text can have, it is written by TransformWithRoom.
   uint16_t Transform(Unit* key, const Unit* source, uint32_t limit, uint16_t size) const {
     if ((flags_ & kCollateIgnoreTrailingBlanks) != 0) limit = LengthWithoutTrailingBlanks(source, limit);
-    WeightReader<V> reader(*data_, source, limit);
     KeySink sink{key, size};
     if (size == 0) return sink.Cut();
-    for (uint16_t l = 0; l < levels_; ++l) {
+    const uint16_t levels = this->levels();
+    if constexpr (V != Variant::kMulti) {
+      limit = static_cast<uint32_t>(limit == kCollateUnlimited ? UnitLength(source) : BoundedUnitLength(source, limit));
+      if (data_->groups_shared) {
+        // Each character gives a level at most max_expansion weights, a position level an
+        // element of units per weight and its marker. Building stops once the key holds size
+        // units: the room must stay above the worst.
+        const size_t most = size_t{limit} * (data_->header.max_expansion > 1 ? data_->header.max_expansion : 1u);
+        if (levels * (1 + most * (Text::kPositionUnits + 1)) < size) return TransformWithRoom(key, source, limit, levels, most);
+      }
+    }
+    WeightReader<V> reader(*data_, source, limit);
+    for (uint16_t l = 0; l < levels; ++l) {
       CollateLevel<V> level = Level(l);
       reader.Restart();
       size_t level_start = sink.n;
@@ -316,6 +147,164 @@ class CollatingEngine {
       return static_cast<uint16_t>(size);
     }
   };
+
+  // The key of the first `length` characters of Narrow or Wide text, whose groups are the same at
+  // every level, where the key has room for every weight they can have (at most `most` per
+  // level): no store checks the room. Up to four neighbouring levels without positions are
+  // written in one pass over the text; a position level takes a pass of its own.
+  [[gnu::noinline]] uint16_t TransformWithRoom(Unit* key, const Unit* source, uint32_t length, uint16_t levels,
+                                               size_t most) const {
+    size_t n = 0;
+    for (uint16_t l = 0; l < levels;) {
+      if (Level(l).position) {
+        Text::StoreKey(key, n, kKeyPositionMarker);
+        const size_t elements = n + 1;
+        n = PutElementsWithRoom(l, source, length, key, elements);
+        if (n == elements) {
+          n = elements - 1;
+        } else if (Level(l).backward) {
+          Reverse(key, elements, n, Text::kPositionUnits + 1);
+        }
+        ++l;
+        continue;
+      }
+      // Neighbouring levels share a pass while their stretches hold what the text can weigh.
+      uint16_t count = 1;
+      while (most <= kStretchUnits && count < 4 && l + count < levels && !Level(l + count).position) ++count;
+      switch (count) {
+        case 1: n = PutLevelsWithRoom<1>(l, source, length, key, n); break;
+        case 2: n = PutLevelsWithRoom<2>(l, source, length, key, n); break;
+        case 3: n = PutLevelsWithRoom<3>(l, source, length, key, n); break;
+        default: n = PutLevelsWithRoom<4>(l, source, length, key, n); break;
+      }
+      l += count;
+    }
+    Text::StoreKey(key, n, 0);
+    return static_cast<uint16_t>(n);
+  }
+
+  // Where each level's stretch of the key stands after a character, and where the text goes on.
+  template <uint16_t kCount>
+  struct Stretches {
+    Unit* at[kCount];
+    const Unit* p;
+  };
+
+  // Levels [first, first + kCount), none of them a position level, in one pass: level first
+  // into the key from n on, each further level into a stretch of kStretchUnits on the stack
+  // (at least `most`), every weight stored and the stretch moving on past the nonzero ones, with
+  // no branch on a zero weight. Then the stretches are copied after it and the backward levels
+  // reversed; nothing is written past the key's end. Answers the key's new length.
+  static constexpr size_t kStretchUnits = 256;
+  template <uint16_t kCount>
+  [[gnu::noinline]] size_t PutLevelsWithRoom(uint16_t first, const Unit* source, uint32_t length, Unit* key, size_t n) const {
+    // Every stretch is named by a constant index, so that all of them stay in registers.
+    const auto each = [](auto&& f) { EachOf(f, std::make_integer_sequence<uint16_t, kCount>()); };
+    LevelTable<V> tables[kCount];
+    Unit stretches[kCount > 1 ? kCount - 1 : 1][kStretchUnits + 1];  // the last for a zero weight stored
+    Unit* at[kCount];
+    // The levels' pages of the page the last character lay in: text mostly stays in one.
+    const uint16_t* pages[kCount];
+    uint16_t page = 0;
+    each([&](auto j) {
+      tables[j] = Level(first + j).table;
+      at[j] = j == 0 ? key + n : stretches[j - 1];
+      pages[j] = tables[j].PageOf(0);
+    });
+    const Unit* const end = source + length;
+    for (const Unit* p = source; p != end;) {
+      const uint16_t c = Text::Read(locale_, p);
+      if constexpr (LevelTable<V>::kPaged) {
+        if ((c >> 8) != page) [[unlikely]] {
+          page = c >> 8;
+          each([&](auto j) { pages[j] = tables[j].PageOf(c); });
+        }
+      }
+      const uint16_t entry = pages[0][c & 0xFF];
+      if ((entry & kContractionGroup) != 0) [[unlikely]] {
+        // The groups are the same at every level, so one match serves them all.
+        typename WeightReader<V>::GroupMatch match =
+            WeightReader<V>::MatchGroup(locale_, *data_, entry, c, p, static_cast<uint32_t>(p - source), length);
+        const uint16_t count = match.end != nullptr ? match.record.weight_count() : 1;
+        each([&](auto j) {
+          for (uint16_t slot = 0; slot < count; ++slot) {
+            const uint16_t w = match.record.Weight(first + j, slot);
+            Text::StoreKey(at[j], 0, w);
+            at[j] += w != 0;
+          }
+        });
+        if (match.end != nullptr) p = match.end;
+        continue;
+      }
+      each([&](auto j) {
+        const uint16_t w = Text::WeightOf(j == 0 ? entry : pages[j][c & 0xFF]);
+        Text::StoreKey(at[j], 0, w);
+        at[j] += w != 0;
+      });
+    }
+    each([&](auto j) {
+      const Unit* from = j == 0 ? key + n : stretches[j - 1];
+      const auto units = static_cast<size_t>(at[j] - from);
+      if (j != 0) std::memcpy(key + n, from, units * sizeof(Unit));
+      if (Level(first + j).backward) Reverse(key, n, n + units, 1);
+      n += units;
+    });
+    return n;
+  }
+
+  template <class F, uint16_t... kJ>
+  static void EachOf(F& f, std::integer_sequence<uint16_t, kJ...>) {
+    (f(std::integral_constant<uint16_t, kJ>()), ...);
+  }
+
+  // A position level's element for a weight: its biased position (Narrow: low byte first) and
+  // the weight.
+  static size_t PutElement(Unit* key, size_t n, uint32_t position, uint16_t w) {
+    const uint16_t element = static_cast<uint16_t>(position + kKeyPositionBias);
+    if constexpr (Text::kPositionUnits == 2) {
+      Text::StoreKey(key, n, element & 0xFF);
+      Text::StoreKey(key, n + 1, element >> 8);
+    } else {
+      Text::StoreKey(key, n, element);
+    }
+    Text::StoreKey(key, n + Text::kPositionUnits, w);
+    return n + Text::kPositionUnits + 1;
+  }
+
+  // A position level's elements, each nonzero weight with the position of the character that
+  // gave it (a sequence's weights that of its first character), into key from n on.
+  [[gnu::noinline]] size_t PutElementsWithRoom(uint16_t level, const Unit* source, uint32_t length, Unit* key,
+                                               size_t n) const {
+    const LevelTable<V> table = Level(level).table;
+    const uint16_t* entries = table.PageOf(0);
+    uint16_t page = 0;
+    const Unit* const end = source + length;
+    for (const Unit* p = source; p != end;) {
+      const uint16_t c = Text::Read(locale_, p);
+      if constexpr (LevelTable<V>::kPaged) {
+        if ((c >> 8) != page) [[unlikely]] {
+          page = c >> 8;
+          entries = table.PageOf(c);
+        }
+      }
+      const auto position = static_cast<uint32_t>(p - source);
+      const uint16_t entry = entries[c & 0xFF];
+      if ((entry & kContractionGroup) != 0) [[unlikely]] {
+        typename WeightReader<V>::GroupMatch match =
+            WeightReader<V>::MatchGroup(locale_, *data_, entry, c, p, position, length);
+        const uint16_t count = match.end != nullptr ? match.record.weight_count() : 1;
+        for (uint16_t slot = 0; slot < count; ++slot) {
+          const uint16_t w = match.record.Weight(level, slot);
+          if (w != 0) n = PutElement(key, n, position, w);
+        }
+        if (match.end != nullptr) p = match.end;
+        continue;
+      }
+      const uint16_t w = Text::WeightOf(entry);
+      if (w != 0) n = PutElement(key, n, position, w);
+    }
+    return n;
+  }
 
   // The weights of a level without positions, in one pass with the reader's state and the
   // key's length in locals: keys walk every character of every level, so this loop is what a
@@ -380,39 +369,276 @@ class CollatingEngine {
     return level;
   }
 
-  // The level outcome of the collating compare. Narrow and Wide strings are first compared at
-  // a forward level 0 character by character, as long as both characters have a weight of their
-  // own there (no contraction group, not ignorable): then the i-th weights of both sequences
-  // belong to the i-th characters, and most differences are found without a reader.
-  [[gnu::always_inline]] CollateOutcome Outcome(const Unit* s1, uint32_t limit1, const Unit* s2,
-                                                uint32_t limit2) const {
-    uint16_t first = 0;
+  // The level outcome of the collating compare: in one pass over both strings while they stay
+  // aligned, else level by level.
+  CollateOutcome Outcome(const Unit* s1, uint32_t limit1, const Unit* s2, uint32_t limit2) const {
+    if (!data_->groups_shared) return CompareAllLevels(s1, limit1, s2, limit2);
+    if (limit1 == kCollateUnlimited && limit2 == kCollateUnlimited) return AlignedOutcome<true>(s1, limit1, s2, limit2);
+    return AlignedOutcome<false>(s1, limit1, s2, limit2);
+  }
+
+  template <bool kUnlimited>
+  CollateOutcome AlignedOutcome(const Unit* s1, uint32_t limit1, const Unit* s2, uint32_t limit2) const {
+    AlignedStep start = AlignedStart<kUnlimited>(s1, limit1, s2, limit2);
+    if (start.decided) return {start.order, start.s2_ended};
+    return CompareAlignedFrom<kUnlimited>(s1, limit1, s2, limit2, start.skipped, start.level0_equal);
+  }
+
+  [[gnu::noinline]] int16_t CompareInFull(const Unit* s1, uint32_t limit1, const Unit* s2, uint32_t limit2) const {
+    LowerLimits(s1, &limit1, s2, &limit2);
+    return WithTieBreak(Outcome(s1, limit1, s2, limit2).order, s1, limit1, s2, limit2);
+  }
+
+  template <bool kUnlimited>
+  int16_t CompareQuickly(const Unit* s1, uint32_t limit1, const Unit* s2, uint32_t limit2) const {
+    AlignedStep start = AlignedStart<kUnlimited>(s1, limit1, s2, limit2);
+    if (start.decided) return start.order;
+    return CompareFrom<kUnlimited>(s1, limit1, s2, limit2, start.skipped, start.level0_equal);
+  }
+
+  template <bool kUnlimited>
+  [[gnu::noinline]] int16_t CompareFrom(const Unit* s1, uint32_t limit1, const Unit* s2, uint32_t limit2,
+                                        uint32_t skipped, bool level0_equal) const {
+    return WithTieBreak(CompareAlignedFrom<kUnlimited>(s1, limit1, s2, limit2, skipped, level0_equal).order, s1,
+                        limit1, s2, limit2);
+  }
+
+  int16_t WithTieBreak(int16_t order, const Unit* s1, uint32_t limit1, const Unit* s2, uint32_t limit2) const {
+    if (order == 0 && (flags_ & kCollateTieBreak) != 0) order = TieBreak(s1, limit1, s2, limit2);
+    return order;
+  }
+
+  // Where the one-pass compare's start ended: with the order, or after `skipped` characters,
+  // perhaps with level 0 known to be equal.
+  struct AlignedStep {
+    bool decided;
+    int16_t order;
+    uint32_t skipped;
+    bool level0_equal;
+    bool s2_ended = false;
+  };
+
+  // The one-pass compare's common start, kept small and inline: level 0 while the strings stay
+  // aligned there through characters that begin no group. A level-0 difference between
+  // characters of weights of their own on a forward level 0 decides at once. A shared character
+  // that begins a group is passed when the next max_contraction - 1 characters are shared too:
+  // any sequence of its group then applies alike in both strings. Strings equal throughout are
+  // equal at every level, also to the tie-break. Anything else goes on in CompareAlignedFrom
+  // from the last point that no sequence spans: where the strings first differ, or the first of
+  // a run of passed group characters whose sequences may reach where the start ended. Multibyte
+  // text, whose characters take one or two bytes, goes there at once.
+  template <bool kUnlimited>
+  [[gnu::always_inline]] AlignedStep AlignedStart(const Unit* s1, uint32_t limit1, const Unit* s2,
+                                                  uint32_t limit2) const {
+    uint32_t i = 0;
     if constexpr (V != Variant::kMulti) {
-      uint8_t option = data_->header.level_flags[0];
-      if ((option & (kLevelBackward | kLevelPosition)) == 0) {
-        const LevelTable<V> table = Level(0).table;
-        for (uint32_t i = 0;; ++i) {
-          uint16_t c1 = i < limit1 ? static_cast<uint16_t>(s1[i]) : 0;
-          uint16_t c2 = i < limit2 ? static_cast<uint16_t>(s2[i]) : 0;
-          uint16_t e1 = table.Entry(c1), e2 = table.Entry(c2);
-          uint16_t w1 = (e1 & kContractionGroup) != 0 || c1 == 0 ? 0 : Text::WeightOf(e1);
-          uint16_t w2 = (e2 & kContractionGroup) != 0 || c2 == 0 ? 0 : Text::WeightOf(e2);
-          if (w1 != 0 && w2 != 0) {
-            if (w1 != w2) return {static_cast<int16_t>(w1 > w2 ? 1 : -1), false};
-            continue;
+      const LevelTable<V> table = Level(0).table;
+      const bool forward = (data_->header.level_flags[0] & kLevelBackward) == 0;
+      constexpr uint32_t kNone = UINT32_MAX;
+      uint32_t first_difference = kNone;
+      // The run of passed group characters: where it starts and how far its sequences may reach.
+      uint32_t run_start = 0, reach = 0;
+      for (;; ++i) {
+        uint16_t c1 = kUnlimited || i < limit1 ? static_cast<uint16_t>(s1[i]) : 0;
+        uint16_t c2 = kUnlimited || i < limit2 ? static_cast<uint16_t>(s2[i]) : 0;
+        if (c1 == c2) {
+          if (c1 == 0) return first_difference == kNone ? AlignedStep{true, 0, i, false} : AlignedStep{false, 0, first_difference, true};
+          if ((table.Entry(c1) & kContractionGroup) != 0) {
+            if (!kUnlimited || !SharedAhead(s1 + i, s2 + i)) {
+              return {false, 0, first_difference != kNone ? first_difference : i >= reach ? i : run_start, false};
+            }
+            if (i >= reach) run_start = i;
+            reach = i + data_->header.max_contraction;
           }
-          if (c1 == 0 && c2 == 0) {
-            first = 1;
-          } else if (c1 == 0 && w2 != 0) {
-            return {-1, false};
-          } else if (c2 == 0 && w1 != 0) {
-            return {1, true};
+          continue;
+        }
+        uint16_t e1 = table.Entry(c1), e2 = table.Entry(c2);
+        if (((e1 | e2) & kContractionGroup) != 0) break;
+        uint16_t w1 = c1 == 0 ? 0 : Text::WeightOf(e1), w2 = c2 == 0 ? 0 : Text::WeightOf(e2);
+        if (w1 != w2) {
+          // Where one string ends, the other's next level-0 weight decides on any level 0.
+          if (c1 == 0 || c2 == 0) {
+            if (w1 == 0 && w2 == 0) break;
+            return {true, static_cast<int16_t>(c1 == 0 ? -1 : 1), i, false, c2 == 0};
           }
+          if (w1 != 0 && w2 != 0 && forward) return {true, static_cast<int16_t>(w1 > w2 ? 1 : -1), i, false};
           break;
         }
+        if (c1 == 0 || c2 == 0) break;
+        // Alike at level 0 (the same weight, or none): level 0 goes on; the other levels will
+        // have to look from here.
+        if (first_difference == kNone) first_difference = i;
+      }
+      // A first difference lies beyond every passed sequence's reach.
+      if (first_difference != kNone) i = first_difference;
+    }
+    return {false, 0, i, false};
+  }
+
+  // Whether the max_contraction - 1 units after the shared ones at a and b are shared too, up to
+  // the strings' common end.
+  bool SharedAhead(const Unit* a, const Unit* b) const {
+    for (uint32_t k = 1; k < data_->header.max_contraction; ++k) {
+      if (a[k] != b[k]) return false;
+      if (a[k] == 0) return true;
+    }
+    return true;
+  }
+
+  // The compare from the first `skipped` characters on, which both strings share and which
+  // begin no group. Most pairs differ at level 0, so level 0 is settled on its own first (unless
+  // known to be equal), in one pass while the strings stay aligned there, else by the level-0
+  // reader; then the other levels in one pass, else level by level.
+  template <bool kUnlimited>
+  [[gnu::noinline]] CollateOutcome CompareAlignedFrom(const Unit* s1, uint32_t limit1, const Unit* s2, uint32_t limit2,
+                                                      uint32_t skipped, bool level0_equal) const {
+    const AlignedText t1{s1 + skipped, skipped, limit1}, t2{s2 + skipped, skipped, limit2};
+    const uint16_t levels = this->levels();
+    uint16_t first = level0_equal ? 1 : 0;
+    CollateOutcome outcome;
+    if (first == 1 && levels == 1) return outcome;
+    if (first == 0 && levels > 1 && !Backward(0)) {
+      if (!CompareAligned<kUnlimited>(t1, t2, 0, 1, &outcome)) outcome = CompareLevels(s1, limit1, s2, limit2, 0, 1, skipped);
+      if (outcome.order != 0) return outcome;
+      first = 1;
+    }
+    if (CompareAligned<kUnlimited>(t1, t2, first, levels, &outcome)) return outcome;
+    return CompareLevels(s1, limit1, s2, limit2, first, levels, skipped);
+  }
+
+  // One string's side of the one-pass compare: where it is and what it has consumed.
+  struct AlignedText {
+    const Unit* p;
+    uint32_t consumed;
+    uint32_t limit;
+
+    // The next character, or 0 at the end; not called again after answering 0.
+    template <bool kUnlimited>
+    uint16_t Read(const CLocale* locale) {
+      if (!kUnlimited && consumed >= limit) return 0;
+      uint16_t c = Text::Read(locale, p);
+      if (!kUnlimited) consumed += c != 0;
+      return c;
+    }
+  };
+
+  // A character of the one-pass compare with its level-0 entry and, when it begins a group, the
+  // group's last record, which holds its own weights.
+  struct AlignedChar {
+    uint16_t c;
+    uint16_t entry;
+    const uint8_t* own;
+  };
+
+  // False when a sequence of c's group applies at t (c just read there): c is then no character
+  // on its own. The groups are shared, so the level-0 group speaks for every level.
+  template <bool kUnlimited>
+  bool StandsAlone(AlignedChar& ch, const AlignedText& t) const {
+    if ((ch.entry & kContractionGroup) == 0) return true;
+    ch.own = LoneRecord(ch.entry, ch.c, t.p, kUnlimited ? 0 : t.consumed, t.limit);
+    return ch.own != nullptr;
+  }
+
+  // The last record of c's group when none of its sequences applies at p, else null.
+  [[gnu::noinline]] const uint8_t* LoneRecord(uint16_t entry, uint16_t c, const Unit* p, uint32_t consumed,
+                                              uint32_t limit) const {
+    typename WeightReader<V>::GroupMatch match = WeightReader<V>::MatchGroup(locale_, *data_, entry, c, p, consumed, limit);
+    return match.end == nullptr ? match.record.bytes() : nullptr;
+  }
+
+  uint16_t AlignedWeight(const AlignedChar& ch, uint16_t level) const {
+    if ((ch.entry & kContractionGroup) != 0) return ContractionRecord<V>(data_->header, ch.own).Weight(level, 0);
+    return Text::WeightOf(WeightEntry<V>(*data_, level, ch.c));
+  }
+
+  bool Backward(uint16_t level) const { return (data_->header.level_flags[level] & kLevelBackward) != 0; }
+
+  // The compare of levels [first, end) in one pass, valid while the strings stay aligned: where
+  // their characters differ, both stand alone (no sequence of a group applies) and have weights
+  // at the same levels still open. Then every level's i-th weights of both strings belong to
+  // their i-th characters, at the same positions, and equal characters give equal weights at
+  // every level, so that only characters that differ are looked up. The lowest level with a
+  // difference decides: a forward level by its first, a backward one by its last. False when the
+  // strings part: the level-by-level compare then decides.
+  template <bool kUnlimited>
+  bool CompareAligned(AlignedText t1, AlignedText t2, uint16_t first, uint16_t end, CollateOutcome* outcome) const {
+    // The lowest level found to differ (end while none) and which string's weight was greater.
+    uint16_t decided = end;
+    int16_t sign = 0;
+    for (;;) {
+      AlignedChar a{t1.template Read<kUnlimited>(locale_), 0, nullptr};
+      AlignedChar b{t2.template Read<kUnlimited>(locale_), 0, nullptr};
+      if (a.c == b.c) {
+        if (a.c == 0) break;
+        a.entry = WeightEntry<V>(*data_, 0, a.c);
+        b.entry = a.entry;
+        if (!StandsAlone<kUnlimited>(a, t1) || !StandsAlone<kUnlimited>(b, t2)) return false;
+        continue;
+      }
+      if (a.c == 0 || b.c == 0) {
+        return a.c == 0 ? CompareRest<kUnlimited>(b, t2, first, end, decided, sign, false, outcome)
+                        : CompareRest<kUnlimited>(a, t1, first, end, decided, sign, true, outcome);
+      }
+      a.entry = WeightEntry<V>(*data_, 0, a.c);
+      b.entry = WeightEntry<V>(*data_, 0, b.c);
+      if (!StandsAlone<kUnlimited>(a, t1) || !StandsAlone<kUnlimited>(b, t2)) return false;
+      const uint16_t open = decided < end && Backward(decided) ? decided + 1 : decided;
+      for (uint16_t level = first; level < open; ++level) {
+        uint16_t w1 = AlignedWeight(a, level), w2 = AlignedWeight(b, level);
+        if ((w1 == 0) != (w2 == 0)) return false;
+        if (w1 == w2) continue;
+        sign = w1 > w2 ? 1 : -1;
+        decided = level;
+        // Nothing outranks the first level when it is forward.
+        if (level == first && !Backward(first)) {
+          *outcome = {static_cast<int16_t>(sign * (first + 1)), false};
+          return true;
+        }
+        break;
       }
     }
-    return CompareLevels(s1, limit1, s2, limit2, first);
+    *outcome = {static_cast<int16_t>(decided < end ? sign * (decided + 1) : 0), false};
+    return true;
+  }
+
+  // The one-pass compare after one string ended where the other goes on with c: at the lowest
+  // level still open where the rest has a weight, the string that ended orders first.
+  // longer_is_s1 says which string goes on.
+  template <bool kUnlimited>
+  [[gnu::noinline]] bool CompareRest(AlignedChar c, AlignedText t, uint16_t first, uint16_t end, uint16_t decided,
+                                     int16_t sign, bool longer_is_s1, CollateOutcome* outcome) const {
+    const uint16_t open = decided < end && Backward(decided) ? decided + 1 : decided;
+    uint16_t first_weighted = open;
+    for (; c.c != 0 && first_weighted != first; c = {t.template Read<kUnlimited>(locale_), 0, nullptr}) {
+      c.entry = WeightEntry<V>(*data_, 0, c.c);
+      if ((c.entry & kContractionGroup) == 0) {
+        for (uint16_t level = first; level < first_weighted; ++level) {
+          if (Text::WeightOf(WeightEntry<V>(*data_, level, c.c)) != 0) first_weighted = level;
+        }
+        continue;
+      }
+      // A sequence that applies here weighs with all its weights and takes its characters.
+      typename WeightReader<V>::GroupStep step = WeightReader<V>::EnterGroup(
+          locale_, *data_, 0, c.entry, c.c, t.p, kUnlimited ? 0 : t.consumed, t.limit);
+      uint16_t slots = step.matched ? step.record.weight_count() : 1;
+      for (uint16_t level = first; level < first_weighted; ++level) {
+        for (uint16_t slot = 0; slot < slots; ++slot) {
+          if (step.record.Weight(level, slot) != 0) {
+            first_weighted = level;
+            break;
+          }
+        }
+      }
+      t.p = step.p;
+      if (!kUnlimited) t.consumed = step.consumed;
+    }
+    if (first_weighted < open) {
+      const int16_t step = static_cast<int16_t>(first_weighted + 1);
+      *outcome = longer_is_s1 ? CollateOutcome{step, true} : CollateOutcome{static_cast<int16_t>(-step), false};
+    } else {
+      *outcome = {static_cast<int16_t>(decided < end ? sign * (decided + 1) : 0), false};
+    }
+    return true;
   }
 
   void LowerLimits(const Unit* s1, uint32_t* limit1, const Unit* s2, uint32_t* limit2) const {
@@ -421,14 +647,13 @@ class CollatingEngine {
     *limit2 = LengthWithoutTrailingBlanks(s2, *limit2);
   }
 
-  // The levels from `first` on (the levels before it are known to be equal).
+  // The levels [first, end) by the readers, which start after the first `skipped` characters;
+  // the levels before first are known to be equal.
   [[gnu::noinline]] CollateOutcome CompareLevels(const Unit* s1, uint32_t limit1, const Unit* s2, uint32_t limit2,
-                                                 uint16_t first) const {
-    uint32_t skipped = 0;
-    if constexpr (V != Variant::kMulti) skipped = CommonPrefix(s1, s2, limit1 < limit2 ? limit1 : limit2);
+                                                 uint16_t first, uint16_t end, uint32_t skipped) const {
     WeightReader<V> r1(*data_, s1, limit1, skipped);
     WeightReader<V> r2(*data_, s2, limit2, skipped);
-    for (uint16_t l = first; l < levels_; ++l) {
+    for (uint16_t l = first; l < end; ++l) {
       CollateLevel<V> level = Level(l);
       const int16_t step = static_cast<int16_t>(l + 1);
       r1.Restart();
@@ -444,6 +669,13 @@ class CollatingEngine {
       if (outcome.order != 0) return outcome;
     }
     return {};
+  }
+
+  // Every level by the readers, after the characters both strings start with that begin no group.
+  CollateOutcome CompareAllLevels(const Unit* s1, uint32_t limit1, const Unit* s2, uint32_t limit2) const {
+    uint32_t skipped = 0;
+    if constexpr (V != Variant::kMulti) skipped = CommonPrefix(s1, s2, limit1 < limit2 ? limit1 : limit2);
+    return CompareLevels(s1, limit1, s2, limit2, 0, levels(), skipped);
   }
 
   // One level; an order of 0 means equal at this level. On a backward level the last
@@ -491,7 +723,7 @@ class CollatingEngine {
   }
 
   bool BeginsGroup(uint16_t c) const {
-    for (uint16_t l = 0; l < levels_; ++l) {
+    for (uint16_t l = 0, levels = this->levels(); l < levels; ++l) {
       if ((WeightEntry<V>(*data_, l, c) & kContractionGroup) != 0) return true;
     }
     return false;
@@ -514,7 +746,7 @@ class CollatingEngine {
   }
 
   int16_t TieBreak(const Unit* s1, uint32_t limit1, const Unit* s2, uint32_t limit2) const {
-    const int16_t step = static_cast<int16_t>(levels_ + 1);
+    const int16_t step = static_cast<int16_t>(levels() + 1);
     uint32_t n1 = 0, n2 = 0;
     for (;;) {
       uint16_t c1 = NextUndefined(s1, &n1, limit1);
@@ -538,7 +770,6 @@ class CollatingEngine {
 
   const CLocale* locale_;
   const CollateData* data_;
-  uint16_t levels_ = 0;
   uint16_t flags_ = 0;
 };
 

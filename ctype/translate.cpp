@@ -29,6 +29,46 @@ struct RoomUpTo {
 
 constexpr uint32_t kUncounted = UINT32_MAX;
 
+// A character through a table without sequence mappings, where 0 and kSequenceStart leave it
+// as it is. Chosen without a branch: which entries map follows the text's mix of letters and
+// other characters, which real text makes unpredictable.
+inline uint16_t MappedUnit(uint16_t entry, uint16_t ch) {
+  const uint16_t keep = static_cast<uint16_t>(-static_cast<int>(static_cast<uint16_t>(entry + 1) <= 1));
+  return static_cast<uint16_t>((entry & ~keep) | (ch & keep));
+}
+
+// Past this many characters a run turns the first page of the table into a map of units on the
+// stack, after which a step of Narrow text, or of Wide text in that page, is one lookup; shorter
+// texts do not pay for the map.
+constexpr uint32_t kPageMapAfter = 128;
+
+// Up to steps characters of Narrow or Wide text, which take one unit each, through a table
+// without sequence mappings, ending before a terminator; answers the characters translated.
+template <Variant V>
+uint32_t TranslateRun(typename CtypeData<V>::TranslationTable table, TextUnit<V>* out, const TextUnit<V>* in,
+                      uint32_t steps) {
+  using Code = CharCode<V>;
+  using Unit = TextUnit<V>;
+  const uint32_t first = std::min(steps, kPageMapAfter);
+  uint32_t i = 0;
+  for (; i < first; ++i) {
+    const auto c = static_cast<Code>(in[i]);
+    if (c == 0) return i;
+    out[i] = static_cast<Unit>(MappedUnit(LookupTranslation(table, c), c));
+  }
+  if (i == steps) return i;
+  Unit map[kPageEntries];
+  for (uint32_t c = 0; c < kPageEntries; ++c) {
+    map[c] = static_cast<Unit>(MappedUnit(LookupTranslation(table, static_cast<Code>(c)), static_cast<uint16_t>(c)));
+  }
+  for (; i < steps; ++i) {
+    const auto c = static_cast<Code>(in[i]);
+    if (c == 0) break;
+    out[i] = c < kPageEntries ? map[c] : static_cast<Unit>(MappedUnit(LookupTranslation(table, c), c));
+  }
+  return i;
+}
+
 // The first record whose source equals the text at p, character for character; null for none.
 // A record never matches across the terminator.
 template <Variant V>
@@ -83,10 +123,18 @@ uint16_t Translate(const CLocale* locale, TextUnit<V>* destination, const TextUn
   if (mappings == nullptr) {
     // Without sequence mappings an entry 0xFFFF is a character without a mapping.
     // Every step takes one character and one place, so one counter bounds both.
-    for (uint32_t steps = std::min(size, count); steps != 0; --steps) {
+    uint32_t steps = std::min(size, count);
+    if constexpr (V != Variant::kMulti) {
+      // A Narrow or Wide step writes one unit: when the room holds them all, no step asks.
+      if (room.Fits(out, steps)) {
+        out += TranslateRun<V>(table, out, in, steps);
+        steps = 0;
+      }
+    }
+    for (; steps != 0; --steps) {
       ReadResult c = T::Read(locale, in);
       if (c.code == 0) break;
-      uint16_t mapped = MapChar<V>(table, static_cast<CharCode<V>>(c.code));
+      uint16_t mapped = MappedUnit(LookupTranslation(table, static_cast<CharCode<V>>(c.code)), c.code);
       if (!room.Fits(out, T::WriteUnits(locale, mapped))) break;
       out = T::Write(locale, out, mapped);
       in += c.units;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -88,15 +89,23 @@ class Iconv {
     return output;
   }
 
-  // Input of fixed-size units converted, leaving out each unit iconv has no equivalent for.
+  // Input of fixed-size units converted, leaving out each unit iconv has no equivalent for. The
+  // input goes to iconv a stretch of units at a time: AddressSanitizer's iconv checks all the
+  // input it is handed at every call, which over a mebibyte with many units left out costs
+  // seconds.
   std::string ConvertDropping(const std::string& input, size_t unit_bytes) {
+    const size_t stretch_bytes = 1024 * unit_bytes;
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     std::string output(input.size() * 2 + 8, '\0');
     char* in = const_cast<char*>(input.data());
     char* out = output.data();
     size_t in_left = input.size(), out_left = output.size();
     while (in_left != 0) {
-      if (iconv(cd_, &in, &in_left, &out, &out_left) != static_cast<size_t>(-1)) break;
+      const size_t stretch = std::min(in_left, stretch_bytes);
+      size_t stretch_left = stretch;
+      const size_t converted = iconv(cd_, &in, &stretch_left, &out, &out_left);
+      in_left -= stretch - stretch_left;
+      if (converted != static_cast<size_t>(-1)) continue;
       if (errno != EILSEQ || in_left < unit_bytes) break;
       in += unit_bytes;
       in_left -= unit_bytes;

@@ -3,6 +3,7 @@
 // to compares.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -808,6 +809,217 @@ TYPED_TEST(Collating, KeysOrderAsTheCompareDoesAfterLongCommonPrefixes) {
   }
   std::vector<HLOCALE> handles = this->OpenAll(locales);
   CheckKeyOrder<V>(tables, handles, rng, true);
+}
+
+// --- Compares against a model of the levels ---
+
+// A string's weights at one level with their positions, as the reader of the collating compare
+// yields them, computed from the plan itself: the first sequence of the plan that starts with the
+// character, lies within the limit and matches applies; a sequence's weights take the position
+// of its first character.
+struct Weighed {
+  uint16_t weight;
+  size_t position;
+};
+std::vector<Weighed> ModelWeights(const CollatePlan& plan, size_t level, const std::u16string& s, size_t limit) {
+  std::vector<Weighed> out;
+  const size_t end = std::min(s.size(), limit);
+  for (size_t i = 0; i < end;) {
+    const ContractionPlan* applied = nullptr;
+    for (const ContractionPlan& c : plan.contractions) {
+      if (c.chars[0] == s[i] && i + c.chars.size() <= end && std::equal(c.chars.begin(), c.chars.end(), s.begin() + i)) {
+        applied = &c;
+        break;
+      }
+    }
+    if (applied != nullptr) {
+      if (level < applied->weights.size()) {
+        for (uint16_t w : applied->weights[level]) {
+          if (w != 0) out.push_back({w, i + 1});
+        }
+      }
+      i += applied->chars.size();
+      continue;
+    }
+    auto found = plan.levels[level].weights.find(s[i]);
+    if (found != plan.levels[level].weights.end() && found->second != 0) out.push_back({found->second, i + 1});
+    ++i;
+  }
+  return out;
+}
+
+// The collating compare without the tie-break: level by level, positions before weights on a
+// position level, the last difference on a backward level, the end of one sequence at once.
+int ModelCompare(const CollatePlan& plan, uint16_t levels, uint16_t flags, const std::u16string& s1, size_t limit1,
+                 const std::u16string& s2, size_t limit2) {
+  auto without_trailing_blanks = [&](const std::u16string& s, size_t limit) {
+    size_t kept = 0;
+    for (size_t i = 0; i < std::min(s.size(), limit); ++i) {
+      if (s[i] != u' ') kept = i + 1;
+    }
+    return kept;
+  };
+  if ((flags & kCollateIgnoreTrailingBlanks) != 0) {
+    limit1 = without_trailing_blanks(s1, limit1);
+    limit2 = without_trailing_blanks(s2, limit2);
+  }
+  for (uint16_t level = 0; level < levels; ++level) {
+    const int step = level + 1;
+    const bool backward = (plan.levels[level].flags & kLevelBackward) != 0;
+    const bool position = (plan.levels[level].flags & kLevelPosition) != 0;
+    std::vector<Weighed> a = ModelWeights(plan, level, s1, limit1), b = ModelWeights(plan, level, s2, limit2);
+    int position_difference = 0, weight_difference = 0;
+    for (size_t k = 0;; ++k) {
+      if (k == a.size() || k == b.size()) {
+        if (a.size() != b.size()) return a.size() > b.size() ? step : -step;
+        break;
+      }
+      int difference = 0;
+      if (position && a[k].position != b[k].position) {
+        difference = a[k].position > b[k].position ? step : -step;
+        if (backward) position_difference = difference;
+      } else if (a[k].weight != b[k].weight) {
+        difference = a[k].weight > b[k].weight ? step : -step;
+        if (backward) weight_difference = difference;
+      }
+      if (difference != 0 && !backward) return difference;
+    }
+    if (position_difference != 0) return position_difference;
+    if (weight_difference != 0) return weight_difference;
+  }
+  return 0;
+}
+
+// The key as its units are written, level after level: a position level's marker and its
+// elements (the biased position, low byte first for Narrow, then the weight), the marker taken
+// out again when the level has no weight; a backward level reversed by whole elements once it
+// is complete. The key is cut as soon as it holds size units. Answers the length.
+size_t ModelKey(Variant v, const CollatePlan& plan, uint16_t levels, uint16_t flags, const std::u16string& s,
+                size_t limit, size_t size, std::vector<uint16_t>* key) {
+  if ((flags & kCollateIgnoreTrailingBlanks) != 0) {
+    size_t kept = 0;
+    for (size_t i = 0; i < std::min(s.size(), limit); ++i) {
+      if (s[i] != u' ') kept = i + 1;
+    }
+    limit = kept;
+  }
+  std::vector<uint16_t>& out = *key;
+  out.clear();
+  auto put = [&](uint16_t unit) {
+    out.push_back(unit);
+    return out.size() < size;
+  };
+  for (uint16_t level = 0; level < levels; ++level) {
+    const bool backward = (plan.levels[level].flags & kLevelBackward) != 0;
+    const bool position = (plan.levels[level].flags & kLevelPosition) != 0;
+    const size_t start = out.size();
+    const size_t width = !position ? 1 : v == Variant::kNarrow ? 3 : 2;
+    if (position && !put(2)) return size;
+    for (const Weighed& w : ModelWeights(plan, level, s, limit)) {
+      if (position) {
+        auto element = static_cast<uint16_t>(w.position + 0x0101);
+        bool fits = v == Variant::kNarrow ? put(element & 0xFF) && put(element >> 8) : put(element);
+        if (!fits) return size;
+      }
+      if (!put(w.weight)) return size;
+    }
+    const size_t from = position ? start + 1 : start;
+    if (position && out.size() == from) out.pop_back();
+    if (backward && out.size() > from) {
+      std::vector<uint16_t> units(out.begin() + static_cast<ptrdiff_t>(from), out.end());
+      for (size_t e = 0; e < units.size() / width; ++e) {
+        std::copy_n(units.end() - static_cast<ptrdiff_t>((e + 1) * width), width,
+                    out.begin() + static_cast<ptrdiff_t>(from + e * width));
+      }
+    }
+  }
+  return out.size();
+}
+
+// Any flags on any level, level 0 included; zeros anywhere; sequences and expansions.
+Generated GenerateAnyLevels(Variant v, std::mt19937& rng) {
+  auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
+  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+  Generated g;
+  g.alphabet = {' ', 'a', 'b', 'c', 'd', 'e', 'f'};
+  if (v == Variant::kNarrow) {
+    for (uint16_t c : {0xE0, 0xE1}) g.alphabet.push_back(c);
+  } else {
+    for (uint16_t c : {0x8141, 0x8142, 0x4E00}) g.alphabet.push_back(c);
+  }
+  const uint8_t kFlags[] = {0, 0, kLevelBackward, kLevelPosition, kLevelBackward | kLevelPosition};
+  size_t levels = 1 + pick(4);
+  g.plan.levels.resize(levels);
+  for (CollateLevelPlan& level : g.plan.levels) level.flags = chance(0.5) ? 0 : kFlags[pick(std::size(kFlags))];
+  auto weight = [&]() -> uint16_t { return chance(0.25) ? 0 : static_cast<uint16_t>(1 + pick(6)); };
+  for (uint16_t c : g.alphabet) {
+    for (CollateLevelPlan& level : g.plan.levels) level.weights[c] = weight();
+  }
+  size_t sequences = pick(5);
+  for (size_t i = 0; i < sequences; ++i) {
+    ContractionPlan s;
+    size_t chars = chance(0.3) ? 1 : 2 + pick(2);
+    for (size_t k = 0; k < chars; ++k) s.chars.push_back(g.alphabet[1 + pick(g.alphabet.size() - 1)]);
+    s.weights.resize(levels);
+    size_t slots = 1 + pick(3);
+    for (std::vector<uint16_t>& weights : s.weights) {
+      for (size_t slot = 0; slot < slots; ++slot) weights.push_back(weight());
+    }
+    g.plan.contractions.push_back(s);
+  }
+  return g;
+}
+
+// Every compare, also of strings alike for long stretches, limited or not, with fewer levels or
+// trailing blanks ignored, gives the model's level and sign, and every key, cut or whole, the
+// model's units.
+TYPED_TEST(Collating, ComparesAndKeysFollowTheModel) {
+  constexpr Variant V = TestFixture::V;
+  std::mt19937 rng(52022u + static_cast<unsigned>(V));
+  constexpr int kTables = 40, kPairs = 400;
+  std::vector<Generated> tables;
+  std::vector<writer::LocalePlan> locales;
+  for (int t = 0; t < kTables; ++t) {
+    tables.push_back(GenerateAnyLevels(V, rng));
+    locales.push_back(this->LocaleFor(V, tables.back().plan));
+  }
+  std::vector<HLOCALE> handles = this->OpenAll(locales);
+  int below_first = 0;
+  for (int t = 0; t < kTables; ++t) {
+    const CollatePlan& plan = tables[t].plan;
+    std::vector<uint16_t> alphabet = tables[t].alphabet;
+    if (V == Variant::kMulti) std::erase_if(alphabet, [](uint16_t c) { return c > 0xFF && (c >> 8) != 0x81; });
+    uint16_t stored = static_cast<uint16_t>(plan.levels.size());
+    uint16_t levels = rng() % 3 != 0 ? stored : static_cast<uint16_t>(1 + rng() % stored);
+    uint16_t flags = rng() % 3 == 0 ? 2 : 1;
+    this->Set(handles[t], levels, flags);
+    for (int p = 0; p < kPairs; ++p) {
+      std::u16string prefix;
+      if (p % 2 == 0) {
+        for (size_t i = 0, n = rng() % 12; i < n; ++i) prefix.push_back(alphabet[rng() % alphabet.size()]);
+      }
+      std::u16string s1 = prefix + RandomString(alphabet, rng);
+      std::u16string s2 = p % 4 == 3 ? RandomString(alphabet, rng) : prefix + Neighbour(s1.substr(prefix.size()), alphabet, rng);
+      if (p % 5 == 0) s2 = s1;
+      bool limited = rng() % 3 == 0;
+      uint16_t n1 = limited ? static_cast<uint16_t>(rng() % (s1.size() + 2)) : kUnlimited;
+      uint16_t n2 = limited ? static_cast<uint16_t>(rng() % (s2.size() + 2)) : kUnlimited;
+      Text<V> a = EncodeCodes<V>(s1), b = EncodeCodes<V>(s2);
+      int order = limited ? Api<V>::Strn(handles[t], a.c_str(), n1, b.c_str(), n2) : Api<V>::Str(handles[t], a.c_str(), b.c_str());
+      int expected = ModelCompare(plan, levels, flags, s1, n1, s2, n2);
+      ASSERT_EQ(order, expected) << "table " << t << " pair " << p << ", levels " << levels << ", flags " << flags
+                                 << ", counts " << n1 << "/" << n2 << ", lengths " << s1.size() << "/" << s2.size();
+      if (expected >= 2 || expected <= -2) ++below_first;
+      const uint16_t size = rng() % 4 == 0 ? static_cast<uint16_t>(1 + rng() % 24) : 2000;
+      std::vector<uint16_t> key, expected_key;
+      const uint16_t length = Api<V>::Key(handles[t], a.c_str(), n1, size, &key);
+      ASSERT_EQ(length, ModelKey(V, plan, levels, flags, s1, n1, size, &expected_key)) << "table " << t << " pair " << p;
+      expected_key.push_back(0);
+      key.resize(expected_key.size());
+      ASSERT_EQ(key, expected_key) << "table " << t << " pair " << p << ", size " << size;
+    }
+  }
+  EXPECT_GT(below_first, kTables * kPairs / 40) << "too few pairs reach a level below the first";
 }
 
 // Where the key order and the compare part by design.

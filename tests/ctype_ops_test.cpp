@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -587,6 +588,62 @@ TEST_F(CtypeLibrary, SequenceMappings) {
     EXPECT_EQ(ops.StrUpper(h, sharp + "a"), "SS");
     EXPECT_EQ(ops.StrUpper(h, "qa"), "qA");
     EXPECT_EQ(ops.StrnUpper(h, sharp + "ab", 2), v == Variant::kWide ? "SS" : "SSb");
+  }
+}
+
+// Texts of hundreds of characters, which the Narrow and Wide runs translate through a map of the
+// table's first page, give what the characters give one by one: entries 0 and 0xFFFF keep the
+// character, a Wide character beyond the first page maps through its own page, and the size, the
+// count and the terminator end the text wherever they fall.
+TEST_F(CtypeLibrary, LongTextsWithoutSequences) {
+  constexpr uint16_t kKept = 0xE9, kWideSmall = 0x0101, kWideCapital = 0x0100;
+  auto mapped = [&](uint16_t c) -> uint16_t { return c == 'x' ? 'y' : c == kWideSmall ? kWideCapital : c; };
+  for (Variant v : {Variant::kNarrow, Variant::kWide}) {
+    CtypePlan plan = SamplePlan(v);
+    plan.translations[2].entries = {{'x', 'y'}, {kKept, 0xFFFF}};
+    if (v == Variant::kWide) plan.translations[2].entries[kWideSmall] = kWideCapital;
+    HLOCALE h = Open(v, plan);
+    const std::vector<uint16_t> pattern = v == Variant::kWide ? std::vector<uint16_t>{'x', 'a', kKept, kWideSmall, ' '}
+                                                              : std::vector<uint16_t>{'x', 'a', kKept, ' '};
+    std::vector<uint16_t> text;
+    for (size_t i = 0; i < 700; ++i) text.push_back(pattern[i % pattern.size()]);
+    struct Row {
+      size_t length;  // of the source text
+      uint16_t count;
+      uint16_t size;
+    };
+    const Row rows[] = {{700, 0xFFFF, 1000}, {700, 0xFFFF, 300}, {200, 0xFFFF, 1000}, {700, 250, 1000},
+                        {129, 0xFFFF, 1000}, {128, 0xFFFF, 128}, {700, 0xFFFF, 127}};
+    for (const Row& row : rows) {
+      SCOPED_TRACE(VariantName(v) + " length " + std::to_string(row.length) + " count " + std::to_string(row.count) +
+                   " size " + std::to_string(row.size));
+      const size_t n = std::min<size_t>({row.length, row.count, row.size});
+      std::vector<uint16_t> expected;
+      for (size_t i = 0; i < n; ++i) expected.push_back(mapped(text[i]));
+      std::vector<uint16_t> got;
+      if (v == Variant::kNarrow) {
+        std::string in(text.begin(), text.begin() + row.length);
+        std::vector<char> out(1100, '~');
+        if (row.count == 0xFFFF) {
+          EXPECT_EQ(QXN_StrTranslation(h, out.data(), in.c_str(), 2, row.size), 0);
+          EXPECT_EQ(out[n], '\0');
+        } else {
+          EXPECT_EQ(QXN_StrnTranslation(h, out.data(), in.c_str(), 2, row.count, row.size), 0);
+        }
+        for (size_t i = 0; i < n; ++i) got.push_back(static_cast<uint8_t>(out[i]));
+      } else {
+        std::u16string in(text.begin(), text.begin() + row.length);
+        std::vector<char16_t> out(1100, u'~');
+        if (row.count == 0xFFFF) {
+          EXPECT_EQ(QXW_StrTranslation(h, out.data(), in.c_str(), 2, row.size), 0);
+        } else {
+          EXPECT_EQ(QXW_StrnTranslation(h, out.data(), in.c_str(), 2, row.count, row.size), 0);
+        }
+        EXPECT_EQ(out[n], u'\0');
+        got.assign(out.begin(), out.begin() + n);
+      }
+      EXPECT_EQ(got, expected);
+    }
   }
 }
 

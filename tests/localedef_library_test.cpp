@@ -2,9 +2,11 @@
 // library the build compiles from the machine's locale sources.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,68 @@ TEST(LocaledefCompiler, ARecordWithACollationModuleNamesItInPlaceOfTables) {
   EXPECT_FALSE(compiler.Compile(build, refused, &locale));
   ASSERT_FALSE(refused.messages().empty());
   EXPECT_NE(refused.messages().back().find("names no record"), std::string::npos);
+}
+
+// Locales compiled several at a time, some sharing one collation, come out as they do one by
+// one from compilers that share nothing: the same bytes, the same failures, the same messages in
+// the same order, a shared collation's warning naming the LC_COLLATE of the locale it is about.
+TEST(LocaledefCompiler, ManyLocalesAtOnceCompileAsOneAtATime) {
+  TempDir dir;
+  const std::string head = "comment_char %\nescape_char /\n";
+  WriteText(dir, "shared_collate",
+            head + "LC_COLLATE\ncollating-symbol <s>\norder_start forward\n<U0061> <s>\n<U0062>\norder_end\n"
+                   "END LC_COLLATE\n");
+  const std::string copying = head + "LC_COLLATE\ncopy \"shared_collate\"\nEND LC_COLLATE\n";
+  WriteText(dir, "aa_AA", copying);
+  WriteText(dir, "bb_BB", "\n" + copying);
+  WriteText(dir, "cc_CC", head + "LC_COLLATE\norder_start forward\n<U0062>\n<U0061>\norder_end\nEND LC_COLLATE\n");
+  WriteText(dir, "dd_DD", head + "LC_COLLATE\norder_start forward\n<U0061> <nosuch>\norder_end\nEND LC_COLLATE\n");
+  const std::vector<LocaleBuild> builds = {
+      {"bb_BB", "ISO-8859-1", "bb_BB.ISO1", {}, Variant::kNarrow},
+      {"aa_AA", "ISO-8859-1", "aa_AA.ISO1", {"aa_AA.ISO1@x"}, Variant::kNarrow},
+      {"dd_DD", "ISO-8859-1", "dd_DD.ISO1", {}, Variant::kNarrow},
+      {"aa_AA", "UTF-8", "aa_AA.Unicode", {}, Variant::kWide},
+      {"cc_CC", "ISO-8859-1", "cc_CC.ISO1", {}, Variant::kNarrow},
+      {"aa_AA", "ISO-8859-1", "aa_AA.LATIN1", {}, Variant::kNarrow},
+  };
+  auto bytes = [](const writer::LocalePlan& locale) {
+    writer::LibraryPlan library;
+    library.locales.push_back(locale);
+    return writer::BuildLibrary(library);
+  };
+  Diagnostics one_by_one;
+  std::vector<std::vector<uint8_t>> expected;
+  for (const LocaleBuild& build : builds) {
+    localedef::LocaleCompiler alone({dir.File("")});
+    writer::LocalePlan locale;
+    expected.push_back(alone.Compile(build, one_by_one, &locale) ? bytes(locale) : std::vector<uint8_t>());
+  }
+  localedef::LocaleCompiler compiler({dir.File("")});
+  Diagnostics at_once;
+  std::vector<size_t> started;
+  std::vector<std::optional<writer::LocalePlan>> plans =
+      compiler.CompileAll(builds, at_once, 4, [&](size_t i) { started.push_back(i); });
+  ASSERT_EQ(plans.size(), builds.size());
+  for (size_t i = 0; i < builds.size(); ++i) {
+    SCOPED_TRACE(builds[i].base_name);
+    EXPECT_EQ(plans[i] ? bytes(*plans[i]) : std::vector<uint8_t>(), expected[i]);
+  }
+  EXPECT_FALSE(plans[2].has_value());
+  ASSERT_TRUE(plans[0] && plans[4] && plans[5]);
+  EXPECT_EQ(plans[0]->categories[kCollate][0].payload, plans[5]->categories[kCollate][0].payload);
+  EXPECT_NE(plans[0]->categories[kCollate][0].payload, plans[4]->categories[kCollate][0].payload);
+  EXPECT_EQ(at_once.messages(), one_by_one.messages());
+  EXPECT_EQ(at_once.error_count(), one_by_one.error_count());
+  bool warned = false;
+  for (const std::string& message : at_once.messages()) {
+    if (message.find("warning: LC_COLLATE: weights name symbols") != std::string::npos) {
+      EXPECT_EQ(message.rfind(dir.File("bb_BB") + ":4:", 0), 0u) << message;
+      warned = true;
+    }
+  }
+  EXPECT_TRUE(warned) << "the shared collation no longer warns; the test needs another warning";
+  std::sort(started.begin(), started.end());
+  EXPECT_EQ(started, (std::vector<size_t>{0, 1, 2, 3, 4, 5}));
 }
 
 TEST(LocaledefCompiler, NamesThatDoNotFitTheirFieldsAreRefused) {

@@ -212,8 +212,9 @@ TEST(LzFile, HandMadeCompressedInputs) {
   TempDir dir;
   const Bytes eight = {0xFF, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
   const Bytes hundred = Compress(Sample(100, 11), true);
+  // Erased rather than resized: GCC cannot see that resize never grows here, and warns of the fill.
   auto cut = [](Bytes bytes, size_t drop) {
-    bytes.resize(bytes.size() - drop);
+    bytes.erase(bytes.end() - static_cast<std::ptrdiff_t>(drop), bytes.end());
     return bytes;
   };
   auto relabel = [](Bytes bytes, uint32_t length) {

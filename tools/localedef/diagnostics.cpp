@@ -14,10 +14,22 @@ void Diagnostics::Warning(const SourcePosition& at, const std::string& message) 
   Add(at, false, message);
 }
 
+void Diagnostics::Append(const Diagnostics& other, const SourcePosition& from, const SourcePosition& to) {
+  for (const Report& report : other.reports_) {
+    const SourcePosition& at = report.at == from ? to : report.at;
+    if (report.is_error) {
+      Error(at, report.message);
+    } else {
+      Warning(at, report.message);
+    }
+  }
+}
+
 // A message about a line reads as compilers write it ("file:line: error: ..."), so that editors
 // find the spot; one about a whole file, or about none, in the tool's own form ("qxw32: error:
 // file: ...").
 void Diagnostics::Add(const SourcePosition& at, bool is_error, const std::string& message) {
+  reports_.push_back({at, is_error, message});
   const std::string kind = is_error ? "error: " : "warning: ";
   std::string text;
   if (at.line > 0) {

@@ -12,6 +12,8 @@ namespace qxw32::localedef {
 struct SourcePosition {
   std::string file;
   int line = 0;  // 0: the file as a whole
+
+  bool operator==(const SourcePosition&) const = default;
 };
 
 class Diagnostics {
@@ -30,9 +32,20 @@ class Diagnostics {
   // Warnings are echoed too unless this is turned off (they are kept in messages() all the same).
   void set_echo_warnings(bool echo) { echo_warnings_ = echo; }
 
+  // Reports what other reported, in its order, as if it had been reported here; what it
+  // reported at `from` is reported at `to` (work shared by several sources speaks for each).
+  void Append(const Diagnostics& other, const SourcePosition& from = {}, const SourcePosition& to = {});
+
  private:
+  struct Report {
+    SourcePosition at;
+    bool is_error;
+    std::string message;
+  };
+
   void Add(const SourcePosition& at, bool is_error, const std::string& message);
 
+  std::vector<Report> reports_;
   std::vector<std::string> messages_;
   std::set<std::string> warned_;
   size_t error_count_ = 0;

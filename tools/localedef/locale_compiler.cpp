@@ -1,6 +1,9 @@
 #include "tools/localedef/locale_compiler.h"
 
 #include <algorithm>
+#include <atomic>
+#include <deque>
+#include <thread>
 #include <utility>
 
 #include "library/writer/soundex_payload.h"
@@ -59,18 +62,105 @@ std::string Title(const LocaleSource& source, const Charmap& charmap, Diagnostic
   return {};
 }
 
+// What makes a category's statements the ones they are: the file and line of each, which the
+// reader tokenizes once, whatever copies them. Equal for two locales exactly when they have the
+// same statements.
+std::string StatementsIdentity(const CategorySource& category) {
+  std::string identity;
+  const std::string* file = nullptr;
+  for (const Statement& statement : category.statements) {
+    if (file == nullptr || statement.at.file != *file) {
+      file = &statement.at.file;
+      // The name's length first: no name can be taken for the end of another and a line.
+      identity += ';' + std::to_string(file->size()) + ':' + *file;
+    }
+    identity += ',' + std::to_string(statement.at.line);
+  }
+  return identity;
+}
+
 }  // namespace
+
+struct LocaleCompiler::CachedCharmap {
+  std::once_flag loaded;
+  bool ok = false;
+  Charmap charmap;
+  Diagnostics diagnostics;
+};
+
+// A collation compiled once for every locale that has it, with what its compile reported.
+struct LocaleCompiler::CompiledCollation {
+  std::once_flag compiled;
+  SourcePosition compiled_at;  // of the LC_COLLATE it was compiled from, which its warnings name
+  bool ok = false;
+  writer::CollatePlan plan;
+  std::vector<uint8_t> payload;
+  Diagnostics diagnostics;
+};
 
 LocaleCompiler::LocaleCompiler(std::vector<std::string> search_path) : reader_(std::move(search_path)) {}
 
 LocaleCompiler::~LocaleCompiler() = default;
 
 const Charmap* LocaleCompiler::LoadCharmap(const std::string& name, Diagnostics& diagnostics) {
-  auto it = charmaps_.find(name);
-  if (it != charmaps_.end()) return it->second.get();
-  auto charmap = std::make_unique<Charmap>();
-  if (!charmap->Load(name, diagnostics)) return nullptr;
-  return charmaps_.emplace(name, std::move(charmap)).first->second.get();
+  CachedCharmap* cached;
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    std::unique_ptr<CachedCharmap>& entry = charmaps_[name];
+    if (entry == nullptr) entry = std::make_unique<CachedCharmap>();
+    cached = entry.get();
+  }
+  std::call_once(cached->loaded, [&] { cached->ok = cached->charmap.Load(name, cached->diagnostics); });
+  diagnostics.Append(cached->diagnostics);
+  return cached->ok ? &cached->charmap : nullptr;
+}
+
+const LocaleCompiler::CompiledCollation& LocaleCompiler::Collation(const CategorySource& source,
+                                                                   const TargetCharset& target,
+                                                                   const LocaleScripts& scripts) {
+  // Charmaps are loaded once per compiler: the same charmap is the same object.
+  std::string key = std::to_string(reinterpret_cast<uintptr_t>(&target.charmap()));
+  key.append(1, '\0').append(std::to_string(static_cast<int>(target.variant())));
+  key.append(1, '\0').append(scripts.family()).append(StatementsIdentity(source));
+  CompiledCollation* cached;
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    std::unique_ptr<CompiledCollation>& entry = collations_[key];
+    if (entry == nullptr) entry = std::make_unique<CompiledCollation>();
+    cached = entry.get();
+  }
+  std::call_once(cached->compiled, [&] {
+    cached->compiled_at = source.at;
+    cached->ok = CompileCollate(source, target, scripts, cached->diagnostics, &cached->plan);
+    if (cached->ok) cached->payload = writer::BuildCollatePayload(target.variant(), cached->plan);
+  });
+  return *cached;
+}
+
+std::vector<std::optional<writer::LocalePlan>> LocaleCompiler::CompileAll(
+    const std::vector<LocaleBuild>& builds, Diagnostics& diagnostics, unsigned jobs,
+    const std::function<void(size_t)>& started) {
+  if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::optional<writer::LocalePlan>> plans(builds.size());
+  std::vector<Diagnostics> reports(builds.size());
+  std::atomic<size_t> next{0};
+  std::mutex starting;
+  auto work = [&] {
+    for (size_t i; (i = next++) < builds.size();) {
+      if (started) {
+        std::lock_guard<std::mutex> lock(starting);
+        started(i);
+      }
+      writer::LocalePlan plan;
+      if (Compile(builds[i], reports[i], &plan)) plans[i] = std::move(plan);
+    }
+  };
+  std::vector<std::thread> workers;
+  for (unsigned j = 1; j < jobs && j < builds.size(); ++j) workers.emplace_back(work);
+  work();
+  for (std::thread& worker : workers) worker.join();
+  for (const Diagnostics& report : reports) diagnostics.Append(report);
+  return plans;
 }
 
 bool LocaleCompiler::Compile(const LocaleBuild& build, Diagnostics& diagnostics, writer::LocalePlan* out) {
@@ -103,18 +193,24 @@ bool LocaleCompiler::Compile(const LocaleBuild& build, Diagnostics& diagnostics,
       ctype_source != nullptr ? ReadTransliterations(*ctype_source, *charmap) : TransliterationTable();
   target.set_transliterations(&transliterations);
 
-  auto category = [&](const char* name) {
-    const CategorySource* found = source.Find(name);
-    return found != nullptr ? *found : EmptyCategory(name, source.path);
+  // The source's own categories are not copied: LC_COLLATE's statements run to six figures. A
+  // deque keeps what it has handed out where it is.
+  std::deque<CategorySource> missing;
+  auto category = [&](const char* name) -> const CategorySource& {
+    if (const CategorySource* found = source.Find(name)) return *found;
+    missing.push_back(EmptyCategory(name, source.path));
+    return missing.back();
   };
-  writer::CollatePlan collate;
   writer::CtypePlan ctype;
   writer::TimePlan time;
   writer::MonetaryPlan monetary;
   writer::NumericPlan numeric;
   writer::MessagesPlan messages;
   LocaleScripts scripts = LocaleScripts::Of(source);
-  bool compiled = CompileCollate(category("LC_COLLATE"), target, scripts, diagnostics, &collate);
+  const CategorySource& collate_source = category("LC_COLLATE");
+  const CompiledCollation& collation = Collation(collate_source, target, scripts);
+  diagnostics.Append(collation.diagnostics, collation.compiled_at, collate_source.at);
+  bool compiled = collation.ok;
   compiled = CompileCtype(category("LC_CTYPE"), target, scripts, diagnostics, &ctype) && compiled;
   compiled = CompileTime(category("LC_TIME"), target, diagnostics, &time) && compiled;
   compiled = CompileMonetary(category("LC_MONETARY"), target, diagnostics, &monetary) && compiled;
@@ -123,13 +219,13 @@ bool LocaleCompiler::Compile(const LocaleBuild& build, Diagnostics& diagnostics,
   if (!compiled || diagnostics.error_count() != errors_before) return false;
 
   std::vector<uint8_t> payloads[kCategoryCount];
-  payloads[kCollate] = writer::BuildCollatePayload(build.variant, collate);
+  payloads[kCollate] = collation.payload;
   payloads[kCtype] = writer::BuildCtypePayload(build.variant, ctype);
   payloads[kTime] = writer::BuildTimePayload(build.variant, time);
   payloads[kMonetary] = writer::BuildMonetaryPayload(build.variant, monetary);
   payloads[kNumeric] = writer::BuildNumericPayload(build.variant, numeric);
   payloads[kMessages] = writer::BuildMessagesPayload(build.variant, messages);
-  payloads[kSoundex] = writer::BuildSoundexPayload(build.variant, SoundexCodes(target, collate));
+  payloads[kSoundex] = writer::BuildSoundexPayload(build.variant, SoundexCodes(target, collation.plan));
   for (const CategoryPlan& plan : kCategories) {
     if (plan.index != kUserdef && payloads[plan.index].empty()) {
       diagnostics.Error({source.path, 0}, std::string("the ") + plan.label + " data of " + build.base_name +

@@ -27,19 +27,29 @@ constexpr std::initializer_list<Range> kBopomofo = {{0x3100, 0x312F}, {0x31A0, 0
 constexpr std::initializer_list<Range> kCjkBase = {{0x3000, 0x303F}, {0xFF00, 0xFFEF}};
 constexpr std::initializer_list<Range> kLatinLetters = {{0x0100, 0x024F}, {0x1E00, 0x1EFF}};
 
-bool IsCjk(const std::string& language) { return language == "ja" || language == "ko" || language == "zh"; }
+}  // namespace
 
-// The letters of a language beyond the Latin ones; false for Latin languages and unknown ones.
-bool OwnLetters(const std::string& language, char32_t c) {
-  if (language == "ko") return In(c, kHangul);
-  if (language == "ja") return In(c, kKana) || In(c, kHan);
-  if (language == "zh") return In(c, kBopomofo) || In(c, kHan);
-  if (language == "el") return In(c, {{0x0370, 0x03FF}, {0x1F00, 0x1FFF}});
+std::string LocaleScripts::FamilyOf(const std::string& language) {
+  if (language == "ja" || language == "ko" || language == "zh" || language == "el" || language == "th") return language;
   if (language == "ru" || language == "uk" || language == "be" || language == "bg" || language == "mk" ||
-      language == "sr")
-    return In(c, {{0x0400, 0x052F}});
-  if (language == "he" || language == "iw" || language == "yi") return In(c, {{0x0590, 0x05FF}, {0xFB1D, 0xFB4F}});
-  if (language == "th") return In(c, {{0x0E00, 0x0E7F}});
+      language == "sr") {
+    return "cyrillic";
+  }
+  if (language == "he" || language == "iw" || language == "yi") return "hebrew";
+  return {};
+}
+
+namespace {
+
+// The letters of a family beyond the Latin ones; false for Latin languages and unknown ones.
+bool OwnLetters(const std::string& family, char32_t c) {
+  if (family == "ko") return In(c, kHangul);
+  if (family == "ja") return In(c, kKana) || In(c, kHan);
+  if (family == "zh") return In(c, kBopomofo) || In(c, kHan);
+  if (family == "el") return In(c, {{0x0370, 0x03FF}, {0x1F00, 0x1FFF}});
+  if (family == "cyrillic") return In(c, {{0x0400, 0x052F}});
+  if (family == "hebrew") return In(c, {{0x0590, 0x05FF}, {0xFB1D, 0xFB4F}});
+  if (family == "th") return In(c, {{0x0E00, 0x0E7F}});
   return false;
 }
 
@@ -71,12 +81,12 @@ LocaleScripts LocaleScripts::Of(const LocaleSource& source) {
 
 ScriptRank LocaleScripts::Rank(char32_t c) const {
   if (c < 0x100 || In(c, {{0x2000, 0x206F}, {0x20A0, 0x20CF}})) return ScriptRank::kBase;
-  bool cjk = IsCjk(language_);
+  bool cjk = family_ == "ja" || family_ == "ko" || family_ == "zh";
   if (cjk && In(c, kCjkBase)) return ScriptRank::kBase;
-  if (OwnLetters(language_, c)) return ScriptRank::kLetters;
+  if (OwnLetters(family_, c)) return ScriptRank::kLetters;
   if (!cjk && In(c, kLatinLetters)) return ScriptRank::kLetters;
-  if (language_ == "ko" && (In(c, kHan) || In(c, kRareHan))) return ScriptRank::kSecondary;
-  if ((language_ == "ja" || language_ == "zh") && In(c, kRareHan)) return ScriptRank::kSecondary;
+  if (family_ == "ko" && (In(c, kHan) || In(c, kRareHan))) return ScriptRank::kSecondary;
+  if ((family_ == "ja" || family_ == "zh") && In(c, kRareHan)) return ScriptRank::kSecondary;
   return ScriptRank::kForeign;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <utility>
 
@@ -284,6 +285,11 @@ std::string Canonical(const std::string& path) {
 
 struct SourceReader::ParsedFile : ParsedSource {};
 
+struct SourceReader::CachedFile {
+  std::once_flag parsed;
+  ParsedFile file;
+};
+
 SourceReader::SourceReader(std::vector<std::string> search_path) : search_path_(std::move(search_path)) {}
 
 SourceReader::~SourceReader() = default;
@@ -300,10 +306,19 @@ std::string SourceReader::Resolve(const std::string& name, const std::string& fr
   return {};
 }
 
-const SourceReader::ParsedFile* SourceReader::Parse(const std::string& path, Diagnostics&) {
-  auto cached = files_.find(path);
-  if (cached != files_.end()) return cached->second.get();
-  auto file = std::make_unique<ParsedFile>();
+const SourceReader::ParsedFile* SourceReader::Parse(const std::string& path) {
+  CachedFile* cached;
+  {
+    std::lock_guard<std::mutex> lock(files_lock_);
+    std::unique_ptr<CachedFile>& entry = files_[path];
+    if (entry == nullptr) entry = std::make_unique<CachedFile>();
+    cached = entry.get();
+  }
+  std::call_once(cached->parsed, [&] { ParseInto(path, &cached->file); });
+  return &cached->file;
+}
+
+void SourceReader::ParseInto(const std::string& path, ParsedFile* file) {
   file->path = path;
   file->dir = std::filesystem::path(path).parent_path().string();
   std::error_code failed;
@@ -319,10 +334,9 @@ const SourceReader::ParsedFile* SourceReader::Parse(const std::string& path, Dia
       file->errors.emplace_back(SourcePosition{path, 0}, "cannot read the file");
     } else {
       text.resize(static_cast<size_t>(in.gcount()));
-      Structure(TokenizeSource(text, path), file.get());
+      Structure(TokenizeSource(text, path), file);
     }
   }
-  return files_.emplace(path, std::move(file)).first->second.get();
 }
 
 bool SourceReader::Read(const std::string& path_or_name, Diagnostics& diagnostics, LocaleSource* out) {
@@ -330,7 +344,7 @@ bool SourceReader::Read(const std::string& path_or_name, Diagnostics& diagnostic
   // A cached file's faults are reported again to each read that uses it, once.
   std::set<const ParsedFile*> reported;
   auto use = [&](const std::string& path) {
-    const ParsedFile* file = Parse(path, diagnostics);
+    const ParsedFile* file = Parse(path);
     if (reported.insert(file).second) {
       for (const auto& [at, message] : file->errors) diagnostics.Error(at, message);
     }

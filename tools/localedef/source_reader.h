@@ -1,10 +1,12 @@
 // Reads locale sources: the tokenizer (comment and escape characters, continuation lines,
 // symbols, strings, ellipses) and the splicing of `copy` and `include`, with sources looked up
-// by name in a search path. A file is tokenized once per reader, however many locales copy it.
+// by name in a search path. A file is tokenized once per reader, however many locales copy it;
+// a reader may serve several threads at once.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,11 +31,14 @@ class SourceReader {
 
  private:
   struct ParsedFile;
-  const ParsedFile* Parse(const std::string& path, Diagnostics& diagnostics);
+  struct CachedFile;
+  const ParsedFile* Parse(const std::string& path);
+  static void ParseInto(const std::string& path, ParsedFile* file);
   std::string Resolve(const std::string& name, const std::string& from_dir) const;
 
   std::vector<std::string> search_path_;
-  std::map<std::string, std::unique_ptr<ParsedFile>> files_;
+  std::mutex files_lock_;  // guards the map; each file is parsed once, outside the lock
+  std::map<std::string, std::unique_ptr<CachedFile>> files_;
 };
 
 }  // namespace qxw32::localedef

@@ -112,16 +112,16 @@ int RunLocaledef(std::span<char* const> args) {
   for (const std::string& dir : ld::SourceReader::DefaultSearchPath()) search_path.push_back(dir);
   ld::LocaleCompiler compiler(search_path);
   qxw32::writer::LibraryPlan library;
-  for (size_t i = 0; i < builds.size(); ++i) {
-    const ld::LocaleBuild& build = builds[i];
+  auto started = [&](size_t i) {
     if (builds.size() > 1) {
       progress.Show("compiling locale " + std::to_string(i + 1) + " of " + std::to_string(builds.size()) + ": " +
-                    build.base_name);
+                    builds[i].base_name);
     }
-    qxw32::writer::LocalePlan locale;
-    if (compiler.Compile(build, diagnostics, &locale)) library.locales.push_back(std::move(locale));
-    report_new();
+  };
+  for (std::optional<qxw32::writer::LocalePlan>& locale : compiler.CompileAll(builds, diagnostics, 0, started)) {
+    if (locale) library.locales.push_back(std::move(*locale));
   }
+  report_new();
   progress.Clear();
   if (diagnostics.failed()) {
     Error("%zu error(s); %s not written", diagnostics.error_count(), settings.output.c_str());
