@@ -12,6 +12,8 @@ namespace qxw32::host {
 uint32_t ProcessId();
 uint32_t ThreadId();
 uint32_t TickCount();  // milliseconds, wrapping at 2^32
+// TickCount to the clock's coarse step (a few milliseconds), for a check made on every call.
+uint32_t CoarseTickCount();
 
 // The one process-wide re-entrant lock. A waiter spins a little before it sleeps: the lock is
 // held for short runs, and a sleep and wake-up for each of them would cost far more than the
