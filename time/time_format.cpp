@@ -52,7 +52,13 @@ class TimeOutput {
       }
       return true;
     } else {
-      return AppendUnits(text, BoundedLength(text, n_units));
+      // Names are a few units: copied in line, as far as they fit, without measuring first.
+      Unit* const out = out_;
+      const size_t limit = n_units < room() ? n_units : room();
+      size_t i = 0;
+      for (; i < limit && text[i] != 0; ++i) out[i] = text[i];
+      out_ = out + i;
+      return i < limit || i == n_units || text[i] == 0;
     }
   }
 
@@ -62,12 +68,13 @@ class TimeOutput {
     // The literals between directives are mostly a unit or two: a call would cost more than
     // the copy. A caller may hand the destination in as the format too: memmove copes with the
     // overlap, and the short copy goes forward as memmove would there.
+    Unit* const out = out_;  // read once: a store through a char pointer could change it
     if (n <= 4) {
-      for (size_t i = 0; i < n; ++i) out_[i] = text[i];
+      for (size_t i = 0; i < n; ++i) out[i] = text[i];
     } else {
-      std::memmove(out_, text, n * sizeof(Unit));
+      std::memmove(out, text, n * sizeof(Unit));
     }
-    out_ += n;
+    out_ = out + n;
     return n == length;
   }
 
@@ -81,16 +88,6 @@ class TimeOutput {
   void Terminate() { *out_ = 0; }
 
  private:
-  static size_t BoundedLength(const Unit* text, size_t n_units) {
-    if constexpr (sizeof(Unit) == 1) {
-      return strnlen(text, n_units);
-    } else {
-      size_t length = 0;
-      while (length < n_units && text[length] != 0) ++length;
-      return length;
-    }
-  }
-
   const CLocale& locale_;
   Unit* const dest_;
   Unit* out_;
