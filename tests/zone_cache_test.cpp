@@ -85,13 +85,17 @@ TEST_F(ZoneCache, ARewrittenRegistryFileShowsWhenExaminedAgain) {
 
 // A version 1 zone file of one local time type: name (three letters), utoff seconds east.
 std::vector<uint8_t> OldZoneFile(const char* name, int32_t utoff) {
-  std::vector<uint8_t> file = {'T', 'Z', 'i', 'f', 0};
-  file.insert(file.end(), 15, 0);
-  for (uint8_t count : {0, 0, 0, 0, 1, 4}) file.insert(file.end(), {0, 0, 0, count});
+  std::vector<uint8_t> file;
+  const auto put = [&file](std::initializer_list<uint8_t> bytes) {
+    for (uint8_t byte : bytes) file.push_back(byte);
+  };
+  put({'T', 'Z', 'i', 'f', 0});
+  for (int i = 0; i < 15; ++i) file.push_back(0);
+  for (uint8_t count : {0, 0, 0, 0, 1, 4}) put({0, 0, 0, count});
   const auto u = static_cast<uint32_t>(utoff);
-  file.insert(file.end(), {static_cast<uint8_t>(u >> 24), static_cast<uint8_t>(u >> 16), static_cast<uint8_t>(u >> 8),
-                           static_cast<uint8_t>(u), 0, 0});
-  file.insert(file.end(), name, name + 3);
+  put({static_cast<uint8_t>(u >> 24), static_cast<uint8_t>(u >> 16), static_cast<uint8_t>(u >> 8),
+       static_cast<uint8_t>(u), 0, 0});
+  for (int i = 0; i < 3; ++i) file.push_back(static_cast<uint8_t>(name[i]));
   file.push_back(0);
   return file;
 }
