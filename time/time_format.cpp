@@ -1,6 +1,7 @@
 #include "time/time_format.h"
 
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -15,6 +16,26 @@
 
 namespace qxw32 {
 namespace {
+
+// The units of a text terminated inside its slot, read eight bytes at a time: each word marks
+// its zero units, and the first marked unit of all the words is the length. Little-endian only:
+// the first unit must be the word's lowest.
+template <size_t kSlotUnits, class Unit>
+size_t TerminatedLength(const Unit* slot) {
+  constexpr size_t kWordUnits = 8 / sizeof(Unit);
+  constexpr uint64_t kLow = sizeof(Unit) == 1 ? 0x0101010101010101u : 0x0001000100010001u;
+  constexpr uint64_t kHigh = kLow << (8 * sizeof(Unit) - 1);
+  size_t length = kSlotUnits;
+  for (size_t w = 0; w < kSlotUnits / kWordUnits; ++w) {
+    uint64_t word;
+    std::memcpy(&word, slot + w * kWordUnits, sizeof word);
+    // The lowest marked unit is exact: the borrows that may mark others run upwards from it.
+    const uint64_t zeros = (word - kLow) & ~word & kHigh;
+    const size_t at = w * kWordUnits + static_cast<size_t>(std::countr_zero(zeros)) / (8 * sizeof(Unit));
+    length = zeros != 0 && at < length ? at : length;
+  }
+  return length;
+}
 
 // The caller's buffer: the units from the cursor to the end are what is left before the
 // terminator's place. It is full once the room is used up or a text had to be cut (the end is
@@ -59,6 +80,23 @@ class TimeOutput {
       for (; i < limit && text[i] != 0; ++i) out[i] = text[i];
       out_ = out + i;
       return i < limit || i == n_units || text[i] == 0;
+    }
+  }
+
+  // Appends the text terminated inside a slot of kSlotUnits units, all of them readable: with
+  // room for the whole slot it is copied whole and the cursor moves past the text alone, so that
+  // neither the copy nor the measuring branches on the text's length (day and month names vary
+  // from record to record, and a branch on their length would mispredict).
+  template <size_t kSlotUnits>
+  bool AppendSlot(const Unit* slot) {
+    if constexpr (V == Variant::kMulti || (kSlotUnits * sizeof(Unit)) % 8 != 0 ||
+                  std::endian::native != std::endian::little) {
+      return Append(slot, kSlotUnits);
+    } else {
+      if (room() < kSlotUnits) return Append(slot, kSlotUnits);
+      std::memcpy(out_, slot, kSlotUnits * sizeof(Unit));
+      out_ += TerminatedLength<kSlotUnits>(slot);
+      return true;
     }
   }
 
@@ -229,7 +267,13 @@ class TimeFormatter {
   void Name(const TimeDirective& d, const TimeModifiers& m) {
     const int64_t index = d.names == NameTable::kAmPm ? int64_t{t_.hour} / 12 : FieldValue(t_, d.field);
     const NameSlot<V> name = NameOf(m.system_names ? SystemData(locale_) : data_, d.names, index);
-    out_.Append(name.text, name.units);
+    if (name.units == Data::kLong) {
+      out_.template AppendSlot<Data::kLong>(name.text);
+    } else if (name.units == Data::kShort) {
+      out_.template AppendSlot<Data::kShort>(name.text);
+    } else {
+      out_.Append(name.text, name.units);
+    }
   }
 
   void Directive(const TimeDirective& d, const TimeModifiers& m, int depth) {
