@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <iterator>
 
 #include "frame/system.h"
@@ -45,8 +47,10 @@ class TimeOutput {
  public:
   using Unit = UnitOf<V>;
 
-  TimeOutput(const CLocale& locale, Unit* dest, size_t room)
-      : locale_(locale), dest_(dest), out_(dest), end_(dest + room) {}
+  // whole_slots: the units past the cursor may be written ahead of the text (the caller's
+  // format does not lie in the buffer).
+  TimeOutput(const CLocale& locale, Unit* dest, size_t room, bool whole_slots)
+      : locale_(locale), dest_(dest), out_(dest), end_(dest + room), whole_slots_(whole_slots) {}
 
   bool full() const { return out_ == end_; }
   size_t written() const { return static_cast<size_t>(out_ - dest_); }
@@ -93,7 +97,7 @@ class TimeOutput {
                   std::endian::native != std::endian::little) {
       return Append(slot, kSlotUnits);
     } else {
-      if (room() < kSlotUnits) return Append(slot, kSlotUnits);
+      if (!whole_slots_ || room() < kSlotUnits) return Append(slot, kSlotUnits);
       std::memcpy(out_, slot, kSlotUnits * sizeof(Unit));
       out_ += TerminatedLength<kSlotUnits>(slot);
       return true;
@@ -130,6 +134,7 @@ class TimeOutput {
   Unit* const dest_;
   Unit* out_;
   Unit* end_;
+  bool whole_slots_;
 };
 
 // "00" to "99", for the two digits of a number at a time.
@@ -183,8 +188,8 @@ class TimeFormatter {
   using Unit = UnitOf<V>;
   using Data = TimeData<V>;
 
-  TimeFormatter(const CLocale& locale, const QXTime& t, Unit* dest, size_t room)
-      : locale_(locale), data_(TimeDataOf<V>(locale)), t_(t), out_(locale, dest, room) {}
+  TimeFormatter(const CLocale& locale, const QXTime& t, Unit* dest, size_t room, bool whole_slots)
+      : locale_(locale), data_(TimeDataOf<V>(locale)), t_(t), out_(locale, dest, room, whole_slots) {}
 
   TimeOutput<V>& output() { return out_; }
 
@@ -445,7 +450,10 @@ template <Variant V>
 uint16_t FormatTime(const CLocale& locale, UnitOf<V>* dest, const UnitOf<V>* format, const QXTime& t,
                     uint16_t max_len) {
   if (max_len == 0) return 0;  // not even the terminator fits
-  TimeFormatter<V> formatter(locale, t, dest, max_len - 1u);
+  using Unit = UnitOf<V>;
+  const std::less<const Unit*> before;
+  const bool format_apart = before(format + std::char_traits<Unit>::length(format), dest) || !before(format, dest + max_len);
+  TimeFormatter<V> formatter(locale, t, dest, max_len - 1u, format_apart);
   const UnitOf<V>* rest = formatter.Run(format, 0);
   formatter.output().Terminate();
   return *rest == 0 ? static_cast<uint16_t>(formatter.output().written()) : 0;
