@@ -6,43 +6,43 @@
 
 namespace qxw32::host {
 
-void EnvironmentWatch::Read(const char* const* names, size_t count, const char** values) {
-  count_ = count < kMaxNames ? count : kMaxNames;
-  for (size_t n = 0; n < count_; ++n) {
-    entry_[n] = nullptr;
-    values[n] = nullptr;
+uint64_t EnvironmentWatch::Fingerprint(char* const* array, size_t* entries) {
+  // Two running sums, as Fletcher's checksum has them: the second weighs each address by its
+  // position, so entries that trade places change it too, and neither waits on a multiply.
+  uint64_t sum = 0, weighted = 0;
+  size_t n = 0;
+  if (array != nullptr) {
+    for (; array[n] != nullptr; ++n) {
+      sum += reinterpret_cast<uintptr_t>(array[n]);
+      weighted += sum;
+    }
   }
+  *entries = n;
+  return sum ^ (weighted << 1 | weighted >> 63);
+}
+
+void EnvironmentWatch::Read(const char* const* names, size_t count, const char** values) {
+  count = count < kMaxNames ? count : kMaxNames;
+  for (size_t n = 0; n < count; ++n) values[n] = nullptr;
   array_ = environ;
-  entries_ = 0;
-  last_ = nullptr;
-  if (array_ == nullptr) return;
-  for (; array_[entries_] != nullptr; ++entries_) {
-    const char* entry = array_[entries_];
-    for (size_t n = 0; n < count_; ++n) {
+  fingerprint_ = Fingerprint(array_, &entries_);
+  for (size_t i = 0; i < entries_; ++i) {
+    const char* entry = array_[i];
+    for (size_t n = 0; n < count; ++n) {
       const size_t length = std::strlen(names[n]);
       // The first entry of a name is the one getenv answers.
-      if (entry_[n] == nullptr && std::strncmp(entry, names[n], length) == 0 && entry[length] == '=') {
-        entry_[n] = entry;
-        index_[n] = entries_;
+      if (values[n] == nullptr && std::strncmp(entry, names[n], length) == 0 && entry[length] == '=') {
         values[n] = entry + length + 1;
       }
     }
-    last_ = entry;
   }
 }
 
 bool EnvironmentWatch::Unchanged() const {
   char** const array = environ;
   if (array != array_) return false;
-  if (array == nullptr) return true;
-  // unsetenv shifts the later entries down and leaves the freed places null, setenv appends
-  // through realloc: while the address is the same, a list that ends where it ended, with the
-  // same last entry, has lost and gained nothing but a removed and re-added last variable.
-  if (array[entries_] != nullptr || (entries_ != 0 && array[entries_ - 1] != last_)) return false;
-  for (size_t n = 0; n < count_; ++n) {
-    if (entry_[n] != nullptr && array[index_[n]] != entry_[n]) return false;
-  }
-  return true;
+  size_t entries = 0;
+  return Fingerprint(array, &entries) == fingerprint_ && entries == entries_;
 }
 
 }  // namespace qxw32::host
