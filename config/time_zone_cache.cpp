@@ -1,9 +1,12 @@
 #include "config/time_zone_cache.h"
 
+#include <atomic>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 #include "config/time_zone_string.h"
+#include "platform/environment_watch.h"
 #include "platform/host.h"
 #include "platform/host_files.h"
 #include "platform/host_zone.h"
@@ -65,14 +68,15 @@ Kept& KeptZone() {
   return kept;
 }
 
-// Brings the kept rule string up to date; the caller holds the mutex. False when the settings
-// are too long to keep.
-bool Refresh(Kept& kept, uint32_t recheck_milliseconds) {
-  const char* tz = host::GetEnvironment("TZ");
-  const char* registry = host::GetEnvironment("QX_REGISTRY");
+// Counts the rebuilds of the kept rules, so that a thread's copy of them knows it is behind.
+std::atomic<uint32_t> kept_generation{0};
+
+// Brings the kept rule string up to date for the settings tz and registry; the caller holds the
+// mutex. False when the settings are too long to keep.
+bool Refresh(Kept& kept, const char* tz, const char* registry, uint32_t recheck_milliseconds) {
   if (!kept.tz.Fits(tz) || !kept.registry.Fits(registry)) return false;
   const bool same_settings = kept.valid && kept.tz.Equals(tz) && kept.registry.Equals(registry);
-  const uint32_t now = host::TickCount();
+  const uint32_t now = host::CoarseTickCount();
   if (same_settings && now - kept.checked_at < recheck_milliseconds) return true;
   // Examined before the files are read, so that a change during the reading shows at the next
   // examination.
@@ -85,27 +89,61 @@ bool Refresh(Kept& kept, uint32_t recheck_milliseconds) {
   kept.tz.Keep(tz);
   kept.registry.Keep(registry);
   kept.valid = true;
+  kept_generation.fetch_add(1, std::memory_order_release);
   return true;
 }
+
+// A thread's copy of the kept rules, taken under the mutex and trusted without it while the
+// zone settings are where they were, nothing was rebuilt and the recheck time has not passed:
+// every daylight decision of a scan or a format asks for the rules.
+struct ThreadRules {
+  bool valid = false;
+  host::EnvironmentWatch settings;
+  uint32_t taken_at = 0;  // when the files were last examined, as the kept rules say
+  uint32_t generation = 0;
+  ZoneRules rules = {};
+  int32_t status = -1;
+};
+
+thread_local ThreadRules thread_rules;
+
+constexpr const char* kSettingNames[] = {"TZ", "QX_REGISTRY"};
 
 }  // namespace
 
 size_t CachedTimeZoneString(char* buffer, uint32_t recheck_milliseconds) {
   Kept& kept = KeptZone();
   std::lock_guard<std::mutex> lock(kept.mutex);
-  if (!Refresh(kept, recheck_milliseconds)) return LoadTimeZoneString(buffer);
+  const char* tz = host::GetEnvironment("TZ");
+  const char* registry = host::GetEnvironment("QX_REGISTRY");
+  if (!Refresh(kept, tz, registry, recheck_milliseconds)) return LoadTimeZoneString(buffer);
   std::memcpy(buffer, kept.rule_string, kept.length + 1);
   return kept.length;
 }
 
 int32_t CachedZoneRules(ZoneRules* rules, uint32_t recheck_milliseconds) {
+  ThreadRules& mine = thread_rules;
+  const uint32_t now = host::CoarseTickCount();
+  if (mine.valid && now - mine.taken_at < recheck_milliseconds &&
+      mine.generation == kept_generation.load(std::memory_order_acquire) && mine.settings.Unchanged()) {
+    *rules = mine.rules;
+    return mine.status;
+  }
   Kept& kept = KeptZone();
   std::lock_guard<std::mutex> lock(kept.mutex);
-  if (!Refresh(kept, recheck_milliseconds)) {
+  const char* settings[std::size(kSettingNames)];
+  mine.settings.Read(kSettingNames, std::size(kSettingNames), settings);
+  if (!Refresh(kept, settings[0], settings[1], recheck_milliseconds)) {
+    mine.valid = false;
     char rule_string[kTimeZoneStringSize];
     LoadTimeZoneString(rule_string);
     return ParseZoneRules(rule_string, rules);
   }
+  mine.valid = true;
+  mine.taken_at = kept.checked_at;
+  mine.generation = kept_generation.load(std::memory_order_relaxed);
+  mine.rules = kept.rules;
+  mine.status = kept.rules_status;
   *rules = kept.rules;
   return kept.rules_status;
 }

@@ -48,13 +48,24 @@ uint32_t ThreadId() {
   return known_thread_id;
 }
 
+namespace {
+uint32_t Milliseconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+  return static_cast<uint32_t>(ms);
+}
+}  // namespace
+
+uint32_t TickCount() { return Milliseconds(CLOCK_MONOTONIC); }
+
+uint32_t CoarseTickCount() { return Milliseconds(CLOCK_MONOTONIC_COARSE); }
+
 uint64_t MonotonicNanoseconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
 }
-
-uint32_t TickCount() { return static_cast<uint32_t>(MonotonicNanoseconds() / 1000000u); }
 
 namespace {
 // The lock's identity of the calling thread: cheaper than its thread id, which is a system call.

@@ -13,6 +13,8 @@ uint32_t ProcessId();
 uint32_t ThreadId();
 uint32_t TickCount();  // milliseconds, wrapping at 2^32
 uint64_t MonotonicNanoseconds();  // never wraps in practice, so it orders events within a tick
+// TickCount to the clock's coarse step (a few milliseconds), for a check made on every call.
+uint32_t CoarseTickCount();
 
 // The one process-wide re-entrant lock. A waiter spins a little before it sleeps: the lock is
 // held for short runs, and a sleep and wake-up for each of them would cost far more than the

@@ -191,6 +191,22 @@ TEST_F(TimeFormat, AltRecordsHaveNoDayOfYear) {
   EXPECT_STREQ(out, "January");
 }
 
+// A format kept further on in the destination is read before the text reaches it: the names
+// written ahead of it must not run over it.
+TEST_F(TimeFormat, AFormatInsideTheDestinationIsReadAsWritten) {
+  const QXTime t = At(1994, 1, 5, 13, 4, 5);
+  char separate[64];
+  ASSERT_EQ(QXN_FmtStrTime(QXN_GetSysLocale(), separate, "%a %B %d %Y", &t, sizeof separate), 19);
+  char buffer[64] = {};
+  std::strcpy(buffer + 24, "%a %B %d %Y");
+  EXPECT_EQ(QXN_FmtStrTime(QXN_GetSysLocale(), buffer, buffer + 24, &t, sizeof buffer), 19);
+  EXPECT_STREQ(buffer, separate);
+  char16_t wide[64] = {};
+  std::u16string(u"%A %b").copy(wide + 40, 5);
+  EXPECT_EQ(QXW_FmtStrTime(QXW_GetSysLocale(), wide, wide + 40, &t, 64), 13);
+  EXPECT_EQ(std::u16string(wide), u"Wednesday Jan");
+}
+
 TEST_F(TimeFormat, MissingPointersWriteNothing) {
   HLOCALE n = QXN_GetSysLocale();
   char out[8] = "xxxxxxx";

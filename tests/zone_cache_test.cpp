@@ -10,6 +10,7 @@
 
 #include "config/time_zone_cache.h"
 #include "config/time_zone_string.h"
+#include "time/daylight_time.h"
 #include "library_fixture.h"
 #include "test_support.h"
 
@@ -122,6 +123,75 @@ TEST_F(ZoneCache, ServesManyThreadsAtOnce) {
   }
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+}
+
+// The rules a thread keeps between calls follow every way the environment can change under it:
+// an entry replaced, one appended, the entries shifted by a removal before or after TZ.
+TEST_F(ZoneCache, TheRulesOfEachThreadFollowTheEnvironmentAtOnce) {
+  setenv("QX_REGISTRY", dir_.File("none.reg").c_str(), 1);
+  EnvironmentGuard before{"QXW32_TEST_BEFORE"};
+  EnvironmentGuard after{"QXW32_TEST_AFTER"};
+  unsetenv("TZ");
+  setenv("QXW32_TEST_BEFORE", "1", 1);
+  const auto rules_now = [] {
+    ZoneRules rules{};
+    CachedZoneRules(&rules);
+    return std::string(rules.standard_name) + "/" + rules.daylight_name;
+  };
+  const auto fresh = [] {
+    ZoneRules rules{};
+    ParseZoneRules(Fresh().c_str(), &rules);
+    return std::string(rules.standard_name) + "/" + rules.daylight_name;
+  };
+  struct Step {
+    const char* what;
+    void (*change)();
+  };
+  const Step steps[] = {
+      {"TZ set while unset", [] { setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1); }},
+      {"TZ replaced", [] { setenv("TZ", "JST-9", 1); }},
+      {"a variable appended after TZ", [] { setenv("QXW32_TEST_AFTER", "1", 1); }},
+      {"TZ replaced again", [] { setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1); }},
+      {"a variable before TZ removed", [] { unsetenv("QXW32_TEST_BEFORE"); }},
+      {"TZ replaced after the shift", [] { setenv("TZ", "NZST-12NZDT,M9.5.0,M4.1.0/3", 1); }},
+      {"TZ removed", [] { unsetenv("TZ"); }},
+      {"a variable removed and TZ set, as many entries as before",
+       [] {
+         unsetenv("QXW32_TEST_AFTER");
+         setenv("TZ", "PST8PDT,M3.2.0,M11.1.0", 1);
+       }},
+      {"TZ removed again", [] { unsetenv("TZ"); }},
+      {"TZ put back by putenv", [] { putenv(const_cast<char*>("TZ=AKST9AKDT,M3.2.0,M11.1.0")); }},
+      {"the registry named anew", [] { setenv("QX_REGISTRY", "/nonexistent/other.reg", 1); }},
+  };
+  EXPECT_EQ(rules_now(), fresh());
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    EXPECT_EQ(rules_now(), fresh());
+  }
+  unsetenv("TZ");
+}
+
+// The daylight flag of a record, as the scanner and the calendar complete it, is the rule
+// string's decision in every year: those whose spans a thread keeps and those around them.
+TEST_F(ZoneCache, TheDaylightFlagAgreesWithTheRulesInEveryYear) {
+  setenv("QX_REGISTRY", dir_.File("none.reg").c_str(), 1);
+  for (const char* tz : {"EST5EDT,M3.2.0,M11.1.0", "NZST-12NZDT,M9.5.0,M4.1.0/3", "ABC5DEF,J60/1:30:15,J300"}) {
+    setenv("TZ", tz, 1);
+    const std::string rule_string = Fresh();
+    for (int32_t year : {-5000, 1, 1899, 1900, 1901, 2024, 2100, 2155, 2156, 2400, 100000}) {
+      for (int32_t year_day : {0, 59, 72, 150, 300, 320, 364}) {
+        for (int32_t hour : {0, 1, 2, 3}) {
+          const QXTime t{0, 30, hour, 1, 0, year, 0, year_day, -1, 0};
+          ZoneResult z{};
+          z.time = &t;
+          ASSERT_EQ(IsDaylightTime(rule_string.c_str(), &z), 0);
+          ASSERT_EQ(HostDaylightFlag(t), z.in_daylight) << tz << " " << year << " day " << year_day << " " << hour;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -37,16 +37,29 @@ constexpr CalendarDate DateOfDayNumber(int64_t julian) {
 
 // 0 = Sunday ... 6 = Saturday; day 0 is a Monday.
 constexpr int32_t WeekdayOfDayNumber(int64_t julian) {
-  int64_t r = julian % 7;
-  if (r < 0) r += 7;
-  return static_cast<int32_t>((r + 1) % 7);
+  const int64_t r = (julian + 1) % 7;
+  return static_cast<int32_t>(r < 0 ? r + 7 : r);
 }
 
-constexpr bool IsLeapYear(int64_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+// Without branches: a run of records of random years would mispredict them.
+constexpr bool IsLeapYear(int64_t year) { return (year % 4 == 0) & ((year % 100 != 0) | (year % 400 == 0)); }
+
+// The days of a year before the first of month (1..12, or 13 for the year's end): with the day
+// number of 1 January, the first of the month's without the day-number formula's divisions,
+// for the years from kFirstTabledYear on (before, the formula rounds its divisions otherwise).
+constexpr int64_t DaysBeforeMonth(int64_t year, int month) {
+  constexpr int16_t kDaysBefore[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
+  return kDaysBefore[month - 1] + (month > 2 && IsLeapYear(year) ? 1 : 0);
+}
+constexpr int64_t kFirstTabledYear = -4700;
 
 static_assert(DayNumber(1970, 1, 1) == 2440588);
+static_assert(DayNumber(2000, 3, 1) == DayNumber(2000, 1, 1) + DaysBeforeMonth(2000, 3));
+static_assert(DayNumber(1901, 1, 1) == DayNumber(1900, 1, 1) + DaysBeforeMonth(1900, 13));
+static_assert(DayNumber(-4700, 12, 1) == DayNumber(-4700, 1, 1) + DaysBeforeMonth(-4700, 12));
 static_assert(DayNumber(2000, 1, 1) == 2451545);
 static_assert(DayNumber(1, 1, 1) == 1721426);
 static_assert(WeekdayOfDayNumber(2451545) == 6);
+static_assert(WeekdayOfDayNumber(-1) == 0 && WeekdayOfDayNumber(-2) == 6 && WeekdayOfDayNumber(-7) == 1);
 
 }  // namespace qxw32

@@ -1,7 +1,9 @@
 #include "time/daylight_time.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
-#include <optional>
+#include <iterator>
 
 #include "config/time_zone_cache.h"
 #include "time/calendar.h"
@@ -11,42 +13,123 @@ namespace {
 
 constexpr int64_t kSecondsPerDay = 86400;
 
-// The day number on which a rule falls in year, or none.
-std::optional<int64_t> RuleDay(const uint16_t (&rule)[kZoneRuleSlots], int64_t year) {
-  const int64_t january_first = DayNumber(year, 1, 1);
-  if (rule[kRuleYearDay] != 0) return january_first + rule[kRuleYearDay];
+// The day number of the first of month (1..13, 13 the next year's January) from that of the
+// year's 1 January.
+int64_t MonthStart(int64_t january_first, int64_t year, int month) {
+  if (year < kFirstTabledYear) return month == 13 ? DayNumber(year + 1, 1, 1) : DayNumber(year, month, 1);
+  return january_first + DaysBeforeMonth(year, month);
+}
+
+// The day number on which a rule falls in the year that begins on january_first; false for a
+// rule that names no day. (An optional in its place costs a stalled load per rule.)
+bool RuleDay(const uint16_t (&rule)[kZoneRuleSlots], int64_t year, int64_t january_first, int64_t* rule_day) {
+  if (rule[kRuleYearDay] != 0) {
+    *rule_day = january_first + rule[kRuleYearDay];
+    return true;
+  }
   const int month = rule[kRuleMonth];
   const int week = rule[kRuleWeek];
   const int weekday = rule[kRuleWeekday];
-  if (month < 1 || month > 12 || week < 1 || week > 5 || weekday > 6) return std::nullopt;
-  const int64_t first = DayNumber(year, month, 1);
-  const int64_t next_month = month == 12 ? DayNumber(year + 1, 1, 1) : DayNumber(year, month + 1, 1);
+  if (month < 1 || month > 12 || week < 1 || week > 5 || weekday > 6) return false;
+  const int64_t first = MonthStart(january_first, year, month);
+  const int64_t next_month = MonthStart(january_first, year, month + 1);
   int64_t day = first + (weekday - WeekdayOfDayNumber(first) + 7) % 7 + 7 * (week - 1);
-  while (day >= next_month) day -= 7;  // week 5: the last one of the month
-  return day;
+  // Week 5 means the last one of the month: at most a week too far, taken back without a
+  // branch that the year would make unpredictable.
+  day -= day >= next_month ? 7 : 0;
+  *rule_day = day;
+  return true;
 }
 
 int64_t RuleTime(const uint16_t (&rule)[kZoneRuleSlots]) {
   return int64_t{rule[kRuleHours]} * 3600 + int64_t{rule[kRuleMinutes]} * 60 + rule[kRuleSeconds];
 }
 
-int64_t DayOfRecord(const QXTime& t) {
-  if (t.yearDay >= 0 && t.yearDay <= 365) return DayNumber(t.year, 1, 1) + t.yearDay;
-  return DayNumber(t.year, int64_t{t.month} + 1, t.day);
+// When daylight time starts and ends in a year, in seconds from day 0 so that the boundary
+// days need no steps of their own; none when a rule matches no day.
+struct DaylightSpan {
+  int64_t january_first = 0;  // the year's day number
+  bool valid = false;
+  int64_t start = 0;
+  int64_t end = 0;
+};
+
+DaylightSpan SpanOf(const ZoneRules& rules, int64_t year) {
+  DaylightSpan span;
+  span.january_first = DayNumber(year, 1, 1);
+  int64_t start_day = 0, end_day = 0;
+  if (!RuleDay(rules.rules[0], year, span.january_first, &start_day) ||
+      !RuleDay(rules.rules[1], year, span.january_first, &end_day)) {
+    return span;
+  }
+  span.valid = true;
+  span.start = start_day * kSecondsPerDay + RuleTime(rules.rules[0]);
+  span.end = end_day * kSecondsPerDay + RuleTime(rules.rules[1]);
+  return span;
 }
 
-bool InDaylight(const ZoneRules& rules, const QXTime& t) {
-  const std::optional<int64_t> start_day = RuleDay(rules.rules[0], t.year);
-  const std::optional<int64_t> end_day = RuleDay(rules.rules[1], t.year);
-  if (!start_day || !end_day) return false;
-  // Seconds from day 0, so that the boundary days need no steps of their own.
-  const int64_t start = *start_day * kSecondsPerDay + RuleTime(rules.rules[0]);
-  const int64_t end = *end_day * kSecondsPerDay + RuleTime(rules.rules[1]);
-  const int64_t now = DayOfRecord(t) * kSecondsPerDay + int64_t{t.hour} * 3600 + int64_t{t.minute} * 60 + t.second;
+int64_t SecondsOfDay(const QXTime& t) { return int64_t{t.hour} * 3600 + int64_t{t.minute} * 60 + t.second; }
+
+// Whether now lies in daylight time that starts at start and ends at end of the same year.
+bool Within(int64_t start, int64_t end, int64_t now) {
   if (start <= end) return start <= now && now < end;
   return now >= start || now < end;
 }
 
+bool InSpan(const DaylightSpan& span, const QXTime& t) {
+  if (!span.valid) return false;
+  const int64_t day = t.yearDay >= 0 && t.yearDay <= 365 ? span.january_first + t.yearDay
+                                                          : DayNumber(t.year, int64_t{t.month} + 1, t.day);
+  return Within(span.start, span.end, day * kSecondsPerDay + SecondsOfDay(t));
+}
+
+bool InDaylight(const ZoneRules& rules, const QXTime& t) { return InSpan(SpanOf(rules, t.year), t); }
+
+// The spans of the host's rules in the years from kFirstKeptYear on, as seconds from each
+// year's start, filled on this thread as they are asked for: a span costs more than the rest of
+// a scan, and the records a program scans or formats fall in a few centuries.
+constexpr int32_t kFirstKeptYear = 1900;
+constexpr size_t kKeptYears = 256;
+constexpr int32_t kNotFilled = INT32_MIN;
+constexpr int32_t kNoSpan = INT32_MIN + 1;
+
+struct KeptSpans {
+  bool valid = false;
+  ZoneRules rules = {};
+  int32_t start[kKeptYears] = {};
+  int32_t end[kKeptYears] = {};
+};
+
+thread_local KeptSpans kept_spans;
+
+// Whether t lies in the span of its year under the host's rules.
+bool InHostSpan(const ZoneRules& rules, const QXTime& t) {
+  const int64_t index = int64_t{t.year} - kFirstKeptYear;
+  if (index < 0 || index >= static_cast<int64_t>(kKeptYears)) return InSpan(SpanOf(rules, t.year), t);
+  KeptSpans& kept = kept_spans;
+  if (!kept.valid || std::memcmp(&kept.rules, &rules, sizeof rules) != 0) {
+    kept.rules = rules;
+    std::fill(std::begin(kept.start), std::end(kept.start), kNotFilled);
+    kept.valid = true;
+  }
+  const auto i = static_cast<size_t>(index);
+  if (kept.start[i] == kNotFilled) {
+    const DaylightSpan span = SpanOf(rules, t.year);
+    const int64_t year_start = span.january_first * kSecondsPerDay;
+    const int64_t start = span.start - year_start;
+    const int64_t end = span.end - year_start;
+    // Both are past the year's start; a J rule far beyond its end does not fit, and is worked
+    // out on every use.
+    if (span.valid && (start > INT32_MAX || end > INT32_MAX)) return InSpan(span, t);
+    kept.start[i] = span.valid ? static_cast<int32_t>(start) : kNoSpan;
+    kept.end[i] = span.valid ? static_cast<int32_t>(end) : kNoSpan;
+  }
+  if (kept.start[i] == kNoSpan) return false;
+  const int64_t day = t.yearDay >= 0 && t.yearDay <= 365
+                          ? t.yearDay
+                          : DayNumber(t.year, int64_t{t.month} + 1, t.day) - DayNumber(t.year, 1, 1);
+  return Within(kept.start[i], kept.end[i], day * kSecondsPerDay + SecondsOfDay(t));
+}
 
 // The decision of IsDaylightTime on rules read with status.
 int32_t DecideUnder(const ZoneRules& rules, int32_t status, ZoneResult* z) {
@@ -75,9 +158,9 @@ void HostZone(const QXTime& t, ZoneResult* z) {
 }
 
 int32_t HostDaylightFlag(const QXTime& t) {
-  ZoneResult z;
-  HostZone(t, &z);
-  return z.in_daylight;
+  ZoneRules rules{};
+  if (CachedZoneRules(&rules) != 0) return 0;
+  return InHostSpan(rules, t) ? 1 : 0;
 }
 
 }  // namespace qxw32

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "ctype/string_ops.h"
 #include "qxw32/time.h"
@@ -250,38 +251,25 @@ const UnitOf<V>* ReadTimeModifiers(const CLocale& locale, const TimeData<V>& dat
   }
 }
 
+namespace time_directives {
+
+// The record's member of each field, in the order of TimeField; none for kNone.
+inline constexpr int32_t QXTime::*kFieldMembers[] = {
+    nullptr,       &QXTime::second,  &QXTime::minute,  &QXTime::hour,    &QXTime::day,
+    &QXTime::month, &QXTime::year,   &QXTime::weekday, &QXTime::yearDay, &QXTime::millisecond,
+};
+static_assert(std::size(kFieldMembers) == static_cast<size_t>(TimeField::kMillisecond) + 1);
+
+}  // namespace time_directives
+
 // The value a number directive's field holds; 0 for a directive without a field.
 inline int32_t FieldValue(const QXTime& t, TimeField field) {
-  switch (field) {
-    case TimeField::kSecond: return t.second;
-    case TimeField::kMinute: return t.minute;
-    case TimeField::kHour: return t.hour;
-    case TimeField::kDay: return t.day;
-    case TimeField::kMonth: return t.month;
-    case TimeField::kYear: return t.year;
-    case TimeField::kWeekday: return t.weekday;
-    case TimeField::kYearDay: return t.yearDay;
-    case TimeField::kMillisecond: return t.millisecond;
-    case TimeField::kNone: break;
-  }
-  return 0;
+  return field == TimeField::kNone ? 0 : t.*time_directives::kFieldMembers[static_cast<size_t>(field)];
 }
 
 // The field a directive fills; null for none.
 inline int32_t* FieldOf(QXTime& t, TimeField field) {
-  switch (field) {
-    case TimeField::kSecond: return &t.second;
-    case TimeField::kMinute: return &t.minute;
-    case TimeField::kHour: return &t.hour;
-    case TimeField::kDay: return &t.day;
-    case TimeField::kMonth: return &t.month;
-    case TimeField::kYear: return &t.year;
-    case TimeField::kWeekday: return &t.weekday;
-    case TimeField::kYearDay: return &t.yearDay;
-    case TimeField::kMillisecond: return &t.millisecond;
-    case TimeField::kNone: break;
-  }
-  return nullptr;
+  return field == TimeField::kNone ? nullptr : &(t.*time_directives::kFieldMembers[static_cast<size_t>(field)]);
 }
 
 constexpr size_t NameCount(NameTable table) {

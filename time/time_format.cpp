@@ -1,6 +1,11 @@
 #include "time/time_format.h"
 
+#include <array>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
 #include <iterator>
 
 #include "frame/system.h"
@@ -14,18 +19,46 @@
 namespace qxw32 {
 namespace {
 
-// The caller's buffer: room units before the terminator's place. It is full once the room is
-// used up or a text had to be cut, after which nothing more is written.
+// The units of a text terminated inside its slot, read eight bytes at a time: each word marks
+// its zero units, and the first marked unit of all the words is the length. Little-endian only:
+// the first unit must be the word's lowest.
+template <size_t kSlotUnits, class Unit>
+size_t TerminatedLength(const Unit* slot) {
+  constexpr size_t kWordUnits = 8 / sizeof(Unit);
+  constexpr uint64_t kLow = sizeof(Unit) == 1 ? 0x0101010101010101u : 0x0001000100010001u;
+  constexpr uint64_t kHigh = kLow << (8 * sizeof(Unit) - 1);
+  size_t length = kSlotUnits;
+  for (size_t w = 0; w < kSlotUnits / kWordUnits; ++w) {
+    uint64_t word;
+    std::memcpy(&word, slot + w * kWordUnits, sizeof word);
+    // The lowest marked unit is exact: the borrows that may mark others run upwards from it.
+    const uint64_t zeros = (word - kLow) & ~word & kHigh;
+    const size_t at = w * kWordUnits + static_cast<size_t>(std::countr_zero(zeros)) / (8 * sizeof(Unit));
+    length = zeros != 0 && at < length ? at : length;
+  }
+  return length;
+}
+
+// The caller's buffer: the units from the cursor to the end are what is left before the
+// terminator's place. It is full once the room is used up or a text had to be cut (the end is
+// then moved back to the cursor), after which nothing more is written.
 template <Variant V>
 class TimeOutput {
  public:
   using Unit = UnitOf<V>;
 
-  TimeOutput(const CLocale& locale, Unit* dest, size_t room)
-      : locale_(locale), dest_(dest), room_(room), full_(room == 0) {}
+  // whole_slots: the units past the cursor may be written ahead of the text (the caller's
+  // format does not lie in the buffer).
+  TimeOutput(const CLocale& locale, Unit* dest, size_t room, bool whole_slots)
+      : locale_(locale), dest_(dest), out_(dest), end_(dest + room), whole_slots_(whole_slots) {}
 
-  bool full() const { return full_; }
-  size_t written() const { return written_; }
+  bool full() const { return out_ == end_; }
+  size_t written() const { return static_cast<size_t>(out_ - dest_); }
+  size_t room() const { return static_cast<size_t>(end_ - out_); }
+
+  // Where a caller that made sure of room() writes n units itself, then Advance(n).
+  Unit* cursor() const { return out_; }
+  void Advance(size_t n) { out_ += n; }
 
   // Appends text up to its terminator or its n_units'th unit, as far as it fits; false when
   // some of it did not. Multibyte text is cut only between characters.
@@ -36,46 +69,114 @@ class TimeOutput {
         const Unit* next = StringTraits<V>::Next(&locale_, text);
         if (next > end) next = end;
         const auto units = static_cast<size_t>(next - text);
-        if (full_ || units > room_ - written_) {
-          full_ = true;
+        if (units > room()) {
+          end_ = out_;
           return false;
         }
-        for (; text < next; ++text) dest_[written_++] = *text;
-        full_ = written_ == room_;
+        for (; text < next; ++text) *out_++ = *text;
       }
       return true;
     } else {
-      size_t length = 0;
-      while (length < n_units && text[length] != 0) ++length;
-      return AppendUnits(text, length);
+      // Names are a few units: copied in line, as far as they fit, without measuring first.
+      Unit* const out = out_;
+      const size_t limit = n_units < room() ? n_units : room();
+      size_t i = 0;
+      for (; i < limit && text[i] != 0; ++i) out[i] = text[i];
+      out_ = out + i;
+      return i < limit || i == n_units || text[i] == 0;
     }
   }
 
-  // Appends length units of Narrow or Wide text, as many as fit. The members are read once:
-  // stores through a char pointer could otherwise be taken to change them.
+  // Appends the text terminated inside a slot of kSlotUnits units, all of them readable: with
+  // room for the whole slot it is copied whole and the cursor moves past the text alone, so that
+  // neither the copy nor the measuring branches on the text's length (day and month names vary
+  // from record to record, and a branch on their length would mispredict).
+  template <size_t kSlotUnits>
+  bool AppendSlot(const Unit* slot) {
+    if constexpr (V == Variant::kMulti || (kSlotUnits * sizeof(Unit)) % 8 != 0 ||
+                  std::endian::native != std::endian::little) {
+      return Append(slot, kSlotUnits);
+    } else {
+      if (!whole_slots_ || room() < kSlotUnits) return Append(slot, kSlotUnits);
+      std::memcpy(out_, slot, kSlotUnits * sizeof(Unit));
+      out_ += TerminatedLength<kSlotUnits>(slot);
+      return true;
+    }
+  }
+
+  // Appends length units of Narrow or Wide text, as many as fit.
   bool AppendUnits(const Unit* text, size_t length) {
-    if (length == 0) return true;
-    const size_t written = written_;
-    const size_t room = room_ - written;
-    const size_t n = length < room ? length : room;
-    Unit* out = dest_ + written;
-    for (size_t i = 0; i < n; ++i) out[i] = text[i];
-    written_ = written + n;
-    full_ = n == room;
+    const size_t n = length < room() ? length : room();
+    // The literals between directives are mostly a unit or two: a call would cost more than
+    // the copy. A caller may hand the destination in as the format too: memmove copes with the
+    // overlap, and the short copy goes forward as memmove would there.
+    Unit* const out = out_;  // read once: a store through a char pointer could change it
+    if (n <= 4) {
+      for (size_t i = 0; i < n; ++i) out[i] = text[i];
+    } else {
+      std::memmove(out, text, n * sizeof(Unit));
+    }
+    out_ = out + n;
     return n == length;
   }
 
-  bool Append(Unit unit) { return Append(&unit, 1); }
+  bool Append(Unit unit) {
+    if (full()) return false;
+    if constexpr (V == Variant::kMulti) return Append(&unit, 1);
+    *out_++ = unit;
+    return true;
+  }
 
-  void Terminate() { dest_[written_] = 0; }
+  void Terminate() { *out_ = 0; }
 
  private:
   const CLocale& locale_;
-  Unit* dest_;
-  size_t room_;
-  size_t written_ = 0;
-  bool full_;
+  Unit* const dest_;
+  Unit* out_;
+  Unit* end_;
+  bool whole_slots_;
 };
+
+// "00" to "99", for the two digits of a number at a time.
+constexpr std::array<char, 200> kTwoDigits = [] {
+  std::array<char, 200> digits{};
+  for (int i = 0; i < 100; ++i) {
+    digits[2 * i] = static_cast<char>('0' + i / 10);
+    digits[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return digits;
+}();
+
+// The decimal digits of v at out (room for five); answers how many.
+template <class Unit>
+size_t WriteDigits(uint32_t v, Unit* out) {
+  auto two = [](uint32_t pair, Unit* at) {
+    at[0] = static_cast<Unit>(kTwoDigits[2 * pair]);
+    at[1] = static_cast<Unit>(kTwoDigits[2 * pair + 1]);
+  };
+  if (v < 10) {
+    out[0] = static_cast<Unit>('0' + v);
+    return 1;
+  }
+  if (v < 100) {
+    two(v, out);
+    return 2;
+  }
+  if (v < 1000) {
+    out[0] = static_cast<Unit>('0' + v / 100);
+    two(v % 100, out + 1);
+    return 3;
+  }
+  if (v < 10000) {
+    two(v / 100, out);
+    two(v % 100, out + 2);
+    return 4;
+  }
+  out[0] = static_cast<Unit>('0' + v / 10000);
+  two(v / 100 % 100, out + 1);
+  two(v % 100, out + 3);
+  return 5;
+}
 
 uint16_t LowBits(int64_t value) { return static_cast<uint16_t>(value); }
 
@@ -87,8 +188,10 @@ class TimeFormatter {
   using Unit = UnitOf<V>;
   using Data = TimeData<V>;
 
-  TimeFormatter(const CLocale& locale, const QXTime& t, TimeOutput<V>& out)
-      : locale_(locale), data_(TimeDataOf<V>(locale)), system_(SystemData(locale)), t_(t), out_(out) {}
+  TimeFormatter(const CLocale& locale, const QXTime& t, Unit* dest, size_t room, bool whole_slots)
+      : locale_(locale), data_(TimeDataOf<V>(locale)), t_(t), out_(locale, dest, room, whole_slots) {}
+
+  TimeOutput<V>& output() { return out_; }
 
   // Formats until the format ends or the output is full; answers where the format stopped.
   const Unit* Run(const Unit* format, int depth) {
@@ -100,6 +203,10 @@ class TimeFormatter {
           while (*f != 0 && *f != '%') ++f;
           const size_t before = out_.written();
           if (!out_.AppendUnits(literal, static_cast<size_t>(f - literal))) f = literal + (out_.written() - before);
+          continue;
+        }
+        if (PlainDirective(f[1])) {
+          f += 2;
           continue;
         }
       }
@@ -130,17 +237,58 @@ class TimeFormatter {
     return system != nullptr ? TimeDataOf<V>(*system) : TimeDataOf<V>(locale);
   }
 
+  // A number or a name directive without modifiers, the common case, written without the
+  // general way's modifier reading and dispatch; false for any other unit after the '%'.
+  bool PlainDirective(Unit letter) {
+    static constexpr TimeModifiers kNone;
+    const TimeDirective* d = FindTimeDirective(static_cast<uint16_t>(letter));
+    if (d == nullptr) return false;
+    switch (d->kind) {
+      case DirectiveKind::kNumber:
+        // Most fields are two digits, zero-padded (d, H, m, M, S): two units from the table.
+        if (d->rule == NumberRule::kPlain && d->padded && d->width == 2 && out_.room() >= 2) {
+          const uint32_t v = LowBits(int64_t{FieldValue(t_, d->field)} + d->offset);
+          if (v < 100) {
+            Unit* at = out_.cursor();
+            at[0] = static_cast<Unit>(kTwoDigits[2 * v]);
+            at[1] = static_cast<Unit>(kTwoDigits[2 * v + 1]);
+            out_.Advance(2);
+            return true;
+          }
+        }
+        NumberField(*d, kNone);
+        return true;
+      case DirectiveKind::kYear:
+        Number(LowBits(Magnitude(t_.year)), *d, kNone, kNone.pad);
+        return true;
+      case DirectiveKind::kName:
+        Name(*d, kNone);
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  void Name(const TimeDirective& d, const TimeModifiers& m) {
+    const int64_t index = d.names == NameTable::kAmPm ? int64_t{t_.hour} / 12 : FieldValue(t_, d.field);
+    const NameSlot<V> name = NameOf(m.system_names ? SystemData(locale_) : data_, d.names, index);
+    if (name.units == Data::kLong) {
+      out_.template AppendSlot<Data::kLong>(name.text);
+    } else if (name.units == Data::kShort) {
+      out_.template AppendSlot<Data::kShort>(name.text);
+    } else {
+      out_.Append(name.text, name.units);
+    }
+  }
+
   void Directive(const TimeDirective& d, const TimeModifiers& m, int depth) {
     switch (d.kind) {
       case DirectiveKind::kCharacter:
         out_.Append(static_cast<Unit>(d.character));
         break;
-      case DirectiveKind::kName: {
-        const int64_t index = d.names == NameTable::kAmPm ? int64_t{t_.hour} / 12 : FieldValue(t_, d.field);
-        const NameSlot<V> name = NameOf(m.system_names ? system_ : data_, d.names, index);
-        out_.Append(name.text, name.units);
+      case DirectiveKind::kName:
+        Name(d, m);
         break;
-      }
       case DirectiveKind::kFormat: {
         const Unit* second = nullptr;
         Expand(FormatOf(data_, d.format, m, &second), depth);
@@ -259,30 +407,25 @@ class TimeFormatter {
         return;
       }
     }
-    Unit field[8];
-    size_t n = 0;
+    constexpr size_t kMaxField = 7;  // two pad units and five digits
+    Unit field[kMaxField];
+    Unit* const start = out_.room() >= kMaxField ? out_.cursor() : field;
+    Unit* p = start;
     if ((d.padded || m.plus) && !m.minus) {
       if (d.width == 3) {
-        if (v < 100) field[n++] = static_cast<Unit>(pad);
-        if (v < 10) field[n++] = '0';
+        if (v < 100) *p++ = static_cast<Unit>(pad);
+        if (v < 10) *p++ = '0';
       } else if (d.width == 2 && v < 10) {
-        field[n++] = static_cast<Unit>(pad);
+        *p++ = static_cast<Unit>(pad);
       }
     }
-    n += WriteDigits(v, field + n);
-    out_.AppendUnits(field, n);
-  }
-
-  // The decimal digits of v at out (room for five); answers how many.
-  static size_t WriteDigits(uint16_t v, Unit* out) {
-    Unit digits[5];
-    size_t n = 0;
-    do {
-      digits[n++] = static_cast<Unit>('0' + v % 10);
-      v /= 10;
-    } while (v != 0);
-    for (size_t i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
-    return n;
+    p += WriteDigits(v, p);
+    const auto n = static_cast<size_t>(p - start);
+    if (start == field) {
+      out_.AppendUnits(field, n);
+    } else {
+      out_.Advance(n);
+    }
   }
 
   void ZoneName() {
@@ -297,9 +440,8 @@ class TimeFormatter {
 
   const CLocale& locale_;
   const Data& data_;
-  const Data& system_;
   const QXTime& t_;
-  TimeOutput<V>& out_;
+  TimeOutput<V> out_;
 };
 
 }  // namespace
@@ -308,11 +450,13 @@ template <Variant V>
 uint16_t FormatTime(const CLocale& locale, UnitOf<V>* dest, const UnitOf<V>* format, const QXTime& t,
                     uint16_t max_len) {
   if (max_len == 0) return 0;  // not even the terminator fits
-  TimeOutput<V> out(locale, dest, max_len - 1u);
-  TimeFormatter<V> formatter(locale, t, out);
+  using Unit = UnitOf<V>;
+  const std::less<const Unit*> before;
+  const bool format_apart = before(format + std::char_traits<Unit>::length(format), dest) || !before(format, dest + max_len);
+  TimeFormatter<V> formatter(locale, t, dest, max_len - 1u, format_apart);
   const UnitOf<V>* rest = formatter.Run(format, 0);
-  out.Terminate();
-  return *rest == 0 ? static_cast<uint16_t>(out.written()) : 0;
+  formatter.output().Terminate();
+  return *rest == 0 ? static_cast<uint16_t>(formatter.output().written()) : 0;
 }
 
 template uint16_t FormatTime<Variant::kNarrow>(const CLocale&, char*, const char*, const QXTime&, uint16_t);

@@ -1,6 +1,7 @@
 #include "time/time_scan.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "ctype/builtin_ctype.h"
@@ -32,7 +33,6 @@ class TimeScanner {
   TimeScanner(const CLocale& locale, const Unit* input, QXTime& t)
       : locale_(locale),
         data_(TimeDataOf<V>(locale)),
-        system_(SystemData(locale)),
         t_(t),
         start_(input),
         end_(input + UnitLength(input)),
@@ -50,6 +50,12 @@ class TimeScanner {
         in_ = Next(in_);
         f = next;
         continue;
+      }
+      if constexpr (V != Variant::kMulti) {
+        if (PlainNumber(next)) {
+          f = next + 1;
+          continue;
+        }
       }
       TimeModifiers modifiers;
       const Unit* letter = ReadTimeModifiers<V>(locale_, data_, next, &modifiers);
@@ -74,8 +80,11 @@ class TimeScanner {
     }
     const bool whole_date = t_.year != kNotGiven && t_.month != kNotGiven && t_.day != kNotGiven;
     if (!whole_date) return;
-    const int64_t day = DayNumber(t_.year, int64_t{t_.month} + 1, t_.day);
-    if (t_.yearDay == kNotGiven) t_.yearDay = static_cast<int32_t>(day - DayNumber(t_.year, 1, 1));
+    const int64_t january_first = DayNumber(t_.year, 1, 1);
+    const int64_t day = t_.month >= 0 && t_.month < 12 && t_.year >= kFirstTabledYear
+                            ? january_first + DaysBeforeMonth(t_.year, t_.month + 1) + t_.day - 1
+                            : DayNumber(t_.year, int64_t{t_.month} + 1, t_.day);
+    if (t_.yearDay == kNotGiven) t_.yearDay = static_cast<int32_t>(day - january_first);
     if (t_.weekday == kNotGiven) t_.weekday = WeekdayOfDayNumber(day);
     if (t_.daylight == kNotGiven) t_.daylight = HostDaylightFlag(t_);
   }
@@ -89,9 +98,13 @@ class TimeScanner {
   }
 
   static size_t UnitLength(const Unit* s) {
-    size_t n = 0;
-    while (s[n] != 0) ++n;
-    return n;
+    if constexpr (sizeof(Unit) == 1) {
+      return std::strlen(s);
+    } else {
+      size_t n = 0;
+      while (s[n] != 0) ++n;
+      return n;
+    }
   }
 
   uint16_t Read(const Unit* p) const { return StringTraits<V>::Read(&locale_, p); }
@@ -152,6 +165,23 @@ class TimeScanner {
     return true;
   }
 
+  // A number directive without modifiers, the common case, read without the general way's
+  // modifier reading and dispatch; false for any other letter.
+  bool PlainNumber(const Unit* letter) {
+    static constexpr TimeModifiers kNone;
+    const TimeDirective* d = FindTimeDirective(static_cast<uint16_t>(*letter));
+    if (d == nullptr) return false;
+    if (d->kind == DirectiveKind::kNumber) {
+      NumberField(*d, kNone);
+      return true;
+    }
+    if (d->kind == DirectiveKind::kYear) {
+      if (const int32_t year = ReadNumber(d->digits); year != kNotGiven) t_.year = year;
+      return true;
+    }
+    return false;
+  }
+
   bool Nested(const Unit* format, int depth) { return depth + 1 >= kMaxTimeFormatNesting || Run(format, depth + 1); }
 
   void NumberField(const TimeDirective& d, const TimeModifiers& m) {
@@ -173,13 +203,17 @@ class TimeScanner {
 
   // Skips to the next digit and reads at most max_digits of them.
   int32_t ReadNumber(int max_digits) {
-    while (in_ < end_ && !IsDigit(Read(in_))) in_ = Next(in_);
-    if (in_ >= end_) return kNotGiven;
+    const Unit* in = in_;
+    const Unit* const end = end_;
+    while (in < end && !IsDigit(Read(in))) in = Next(in);
+    in_ = in;
+    if (in >= end) return kNotGiven;
     int32_t value = 0;
-    for (int n = 0; n < max_digits && in_ < end_ && IsDigit(Read(in_)); ++n) {
-      value = value * 10 + (Read(in_) - '0');
-      in_ = Next(in_);
+    for (int n = 0; n < max_digits && in < end && IsDigit(Read(in)); ++n) {
+      value = value * 10 + (Read(in) - '0');
+      in = Next(in);
     }
+    in_ = in;
     return value;
   }
 
@@ -212,7 +246,7 @@ class TimeScanner {
   };
 
   bool Name(const TimeDirective& d, const TimeModifiers& m) {
-    const Data& names = m.system_names ? system_ : data_;
+    const Data& names = m.system_names ? SystemData(locale_) : data_;
     Match match;
     for (size_t i = 0; i < NameCount(d.names); ++i) {
       const NameSlot<V> name = NameOf(names, d.names, static_cast<int64_t>(i));
@@ -290,7 +324,6 @@ class TimeScanner {
 
   const CLocale& locale_;
   const Data& data_;
-  const Data& system_;
   QXTime& t_;
   const Unit* start_;
   const Unit* end_;
