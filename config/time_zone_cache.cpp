@@ -121,12 +121,13 @@ size_t CachedTimeZoneString(char* buffer, uint32_t recheck_milliseconds) {
   return kept.length;
 }
 
-int32_t CachedZoneRules(ZoneRules* rules, uint32_t recheck_milliseconds) {
+int32_t ThreadZoneRules(const ZoneRules** rules, uint32_t* generation, uint32_t recheck_milliseconds) {
   ThreadRules& mine = thread_rules;
+  *rules = &mine.rules;
   const uint32_t now = host::CoarseTickCount();
   if (mine.valid && now - mine.taken_at < recheck_milliseconds &&
       mine.generation == kept_generation.load(std::memory_order_acquire) && mine.settings.Unchanged()) {
-    *rules = mine.rules;
+    *generation = mine.generation;
     return mine.status;
   }
   Kept& kept = KeptZone();
@@ -135,17 +136,27 @@ int32_t CachedZoneRules(ZoneRules* rules, uint32_t recheck_milliseconds) {
   mine.settings.Read(kSettingNames, std::size(kSettingNames), settings);
   if (!Refresh(kept, settings[0], settings[1], recheck_milliseconds)) {
     mine.valid = false;
+    *generation = 0;
     char rule_string[kTimeZoneStringSize];
     LoadTimeZoneString(rule_string);
-    return ParseZoneRules(rule_string, rules);
+    return ParseZoneRules(rule_string, &mine.rules);
   }
   mine.valid = true;
   mine.taken_at = kept.checked_at;
+  // A rebuild counts from 1, so a kept copy's generation is never 0.
   mine.generation = kept_generation.load(std::memory_order_relaxed);
   mine.rules = kept.rules;
   mine.status = kept.rules_status;
-  *rules = kept.rules;
-  return kept.rules_status;
+  *generation = mine.generation;
+  return mine.status;
+}
+
+int32_t CachedZoneRules(ZoneRules* rules, uint32_t recheck_milliseconds) {
+  const ZoneRules* mine = nullptr;
+  uint32_t generation = 0;
+  const int32_t status = ThreadZoneRules(&mine, &generation, recheck_milliseconds);
+  *rules = *mine;
+  return status;
 }
 
 }  // namespace qxw32

@@ -25,4 +25,11 @@ size_t CachedTimeZoneString(char* buffer, uint32_t recheck_milliseconds = kZoneF
 // malformed string) and the rules as far as the reading got.
 int32_t CachedZoneRules(ZoneRules* rules, uint32_t recheck_milliseconds = kZoneFileRecheckMilliseconds);
 
+// The same without the copy, for a caller that keeps what it derives from the rules: *rules
+// points at this thread's copy, good until the thread's next call. *generation is the same
+// for two calls of a thread only when their rules are the same, and 0 when the rules were read
+// for this call alone (settings too long to keep), so that nothing derived from them is kept.
+int32_t ThreadZoneRules(const ZoneRules** rules, uint32_t* generation,
+                        uint32_t recheck_milliseconds = kZoneFileRecheckMilliseconds);
+
 }  // namespace qxw32

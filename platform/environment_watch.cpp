@@ -11,9 +11,18 @@ uint64_t EnvironmentWatch::Fingerprint(char* const* array, size_t* entries) {
   // position, so entries that trade places change it too, and neither waits on a multiply.
   uint64_t sum = 0, weighted = 0;
   size_t n = 0;
+  // Two entries a turn halve the taken branches, which bound the walk; the second is read only
+  // once the first is known to be no terminator.
   if (array != nullptr) {
-    for (; array[n] != nullptr; ++n) {
+    for (;; n += 2) {
+      if (array[n] == nullptr) break;
       sum += reinterpret_cast<uintptr_t>(array[n]);
+      weighted += sum;
+      if (array[n + 1] == nullptr) {
+        ++n;
+        break;
+      }
+      sum += reinterpret_cast<uintptr_t>(array[n + 1]);
       weighted += sum;
     }
   }

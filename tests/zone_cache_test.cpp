@@ -174,11 +174,16 @@ TEST_F(ZoneCache, TheRulesOfEachThreadFollowTheEnvironmentAtOnce) {
 }
 
 // The daylight flag of a record, as the scanner and the calendar complete it, is the rule
-// string's decision in every year: those whose spans a thread keeps and those around them.
+// string's decision in every year: those whose spans a thread keeps and those around them. A
+// setting too long to keep comes between two that are kept, so that spans kept for one are
+// never taken for another.
 TEST_F(ZoneCache, TheDaylightFlagAgreesWithTheRulesInEveryYear) {
   setenv("QX_REGISTRY", dir_.File("none.reg").c_str(), 1);
-  for (const char* tz : {"EST5EDT,M3.2.0,M11.1.0", "NZST-12NZDT,M9.5.0,M4.1.0/3", "ABC5DEF,J60/1:30:15,J300"}) {
-    setenv("TZ", tz, 1);
+  const std::string too_long_to_keep = "NZST-12NZDT,M9.5.0,M4.1.0/3" + std::string(600, ' ');
+  for (const std::string& tz : {std::string("EST5EDT,M3.2.0,M11.1.0"), too_long_to_keep,
+                                std::string("EST5EDT,M3.2.0,M11.1.0"), std::string("NZST-12NZDT,M9.5.0,M4.1.0/3"),
+                                std::string("ABC5DEF,J60/1:30:15,J300")}) {
+    setenv("TZ", tz.c_str(), 1);
     const std::string rule_string = Fresh();
     for (int32_t year : {-5000, 1, 1899, 1900, 1901, 2024, 2100, 2155, 2156, 2400, 100000}) {
       for (int32_t year_day : {0, 59, 72, 150, 300, 320, 364}) {

@@ -94,23 +94,23 @@ constexpr int32_t kNotFilled = INT32_MIN;
 constexpr int32_t kNoSpan = INT32_MIN + 1;
 
 struct KeptSpans {
-  bool valid = false;
-  ZoneRules rules = {};
+  uint32_t generation = 0;  // of the thread's zone rules they were worked out under; 0 none
   int32_t start[kKeptYears] = {};
   int32_t end[kKeptYears] = {};
 };
 
 thread_local KeptSpans kept_spans;
 
-// Whether t lies in the span of its year under the host's rules.
-bool InHostSpan(const ZoneRules& rules, const QXTime& t) {
+// Whether t lies in the span of its year under the host's rules of the given generation.
+bool InHostSpan(const ZoneRules& rules, uint32_t generation, const QXTime& t) {
   const int64_t index = int64_t{t.year} - kFirstKeptYear;
-  if (index < 0 || index >= static_cast<int64_t>(kKeptYears)) return InSpan(SpanOf(rules, t.year), t);
+  if (generation == 0 || index < 0 || index >= static_cast<int64_t>(kKeptYears)) {
+    return InSpan(SpanOf(rules, t.year), t);
+  }
   KeptSpans& kept = kept_spans;
-  if (!kept.valid || std::memcmp(&kept.rules, &rules, sizeof rules) != 0) {
-    kept.rules = rules;
+  if (kept.generation != generation) {
     std::fill(std::begin(kept.start), std::end(kept.start), kNotFilled);
-    kept.valid = true;
+    kept.generation = generation;
   }
   const auto i = static_cast<size_t>(index);
   if (kept.start[i] == kNotFilled) {
@@ -150,17 +150,19 @@ int32_t IsDaylightTime(const char* rule_string, ZoneResult* z) {
 }
 
 void HostZone(const QXTime& t, ZoneResult* z) {
-  ZoneRules rules;
-  const int32_t status = CachedZoneRules(&rules);
+  const ZoneRules* rules = nullptr;
+  uint32_t generation = 0;
+  const int32_t status = ThreadZoneRules(&rules, &generation);
   *z = ZoneResult{};
   z->time = &t;
-  DecideUnder(rules, status, z);
+  DecideUnder(*rules, status, z);
 }
 
 int32_t HostDaylightFlag(const QXTime& t) {
-  ZoneRules rules{};
-  if (CachedZoneRules(&rules) != 0) return 0;
-  return InHostSpan(rules, t) ? 1 : 0;
+  const ZoneRules* rules = nullptr;
+  uint32_t generation = 0;
+  if (ThreadZoneRules(&rules, &generation) != 0) return 0;
+  return InHostSpan(*rules, generation, t) ? 1 : 0;
 }
 
 }  // namespace qxw32

@@ -35,14 +35,14 @@ class TimeScanner {
         data_(TimeDataOf<V>(locale)),
         t_(t),
         start_(input),
-        end_(input + UnitLength(input)),
+        end_(kEndsAtTerminator ? nullptr : input + UnitLength(input)),
         in_(input) {}
 
   // Scans the format at the input's position; false when scanning must stop: a literal or a
   // name that does not match, or the input ended before the format.
   bool Run(const Unit* format, int depth) {
     const Unit* f = format;
-    while (in_ < end_ && *f != 0) {
+    while (More(in_) && *f != 0) {
       const Unit* next = Next(f);
       const uint16_t code = Read(f);
       if (code != '%') {
@@ -107,13 +107,24 @@ class TimeScanner {
     }
   }
 
+  // Narrow and Wide text steps one unit at a time and so meets its terminator; a multibyte
+  // step may pass it, and that text is bounded by its length.
+  static constexpr bool kEndsAtTerminator = V != Variant::kMulti;
+  bool More(const Unit* p) const {
+    if constexpr (kEndsAtTerminator) {
+      return *p != 0;
+    } else {
+      return p < end_;
+    }
+  }
+
   uint16_t Read(const Unit* p) const { return StringTraits<V>::Read(&locale_, p); }
   const Unit* Next(const Unit* p) const { return StringTraits<V>::Next(&locale_, p); }
 
   bool Directive(const TimeDirective& d, const TimeModifiers& m, int depth) {
     switch (d.kind) {
       case DirectiveKind::kCharacter:
-        if (in_ < end_) in_ = Next(in_);
+        if (More(in_)) in_ = Next(in_);
         return true;
       case DirectiveKind::kName:
         return Name(d, m);
@@ -202,16 +213,20 @@ class TimeScanner {
   }
 
   // Skips to the next digit and reads at most max_digits of them.
+  // A digit is a single unit in every variant, and the end reads as the terminator, which is no
+  // digit: the digits need no test of the end.
   int32_t ReadNumber(int max_digits) {
     const Unit* in = in_;
-    const Unit* const end = end_;
-    while (in < end && !IsDigit(Read(in))) in = Next(in);
-    in_ = in;
-    if (in >= end) return kNotGiven;
+    while (More(in) && !IsDigit(Read(in))) in = Next(in);
+    if (!More(in)) {
+      in_ = in;
+      return kNotGiven;
+    }
     int32_t value = 0;
-    for (int n = 0; n < max_digits && in < end && IsDigit(Read(in)); ++n) {
-      value = value * 10 + (Read(in) - '0');
-      in = Next(in);
+    for (int n = 0; n < max_digits; ++n, ++in) {
+      const auto digit = static_cast<uint32_t>(static_cast<uint16_t>(Read(in)) - '0');
+      if (digit > 9) break;
+      value = value * 10 + static_cast<int32_t>(digit);
     }
     in_ = in;
     return value;
@@ -310,7 +325,7 @@ class TimeScanner {
       name[i] = static_cast<Unit>(static_cast<uint8_t>(zone.daylight_name[i]));
     }
     t_.daylight = name[0] != 0 && MatchLength(name, kZoneNameSize) != 0 ? 1 : 0;
-    for (int n = 0; n < 3 && in_ < end_; ++n) in_ = Next(in_);
+    for (int n = 0; n < 3 && More(in_); ++n) in_ = Next(in_);
   }
 
   bool MatchLiterally(const Unit* text, const Unit* end) {
@@ -326,7 +341,7 @@ class TimeScanner {
   const Data& data_;
   QXTime& t_;
   const Unit* start_;
-  const Unit* end_;
+  const Unit* end_;  // Multi only
   const Unit* in_;
   int32_t two_digit_year_ = kNotGiven;
   int32_t century_ = kNotGiven;  // already times 100
