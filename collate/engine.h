@@ -188,7 +188,7 @@ class CollatingEngine {
     const auto each = [](auto&& f) { EachOf(f, std::make_integer_sequence<uint16_t, kCount>()); };
     constexpr size_t kElementUnits = Text::kPositionUnits + 1;
     LevelTable<V> tables[kCount];
-    bool positioned[kCount];
+    bool positioned[kCount], backward[kCount];
     // The room past the last element is for a zero weight stored.
     Unit stretches[kCount > 1 ? kCount - 1 : 1][kStretchUnits + kElementUnits];
     Unit* starts[kCount];
@@ -200,6 +200,7 @@ class CollatingEngine {
       const CollateLevel<V> level = Level(first + j);
       tables[j] = level.table;
       positioned[j] = level.position;
+      backward[j] = level.backward;
       starts[j] = j == 0 ? key + n + (level.position ? 1 : 0) : stretches[j - 1];
       at[j] = starts[j];
       pages[j] = tables[j].PageOf(0);
@@ -245,11 +246,35 @@ class CollatingEngine {
       if (units == 0) return;
       const size_t width = positioned[j] ? kElementUnits : 1;
       if (positioned[j]) Text::StoreKey(key, n++, kKeyPositionMarker);
-      if (j != 0) std::memcpy(key + n, starts[j], units * sizeof(Unit));
-      if (Backward(first + j)) Reverse(key, n, n + units, width);
+      if (j != 0) CopyStretch(key + n, starts[j], units * sizeof(Unit));
+      if (backward[j]) Reverse(key, n, n + units, width);
       n += units;
     });
     return n;
+  }
+
+  // A stretch of a word's key is a few bytes: two overlapping moves of a fixed size copy it,
+  // where a call to memcpy would cost more than the copy and make the caller reload its state.
+  static void CopyStretch(Unit* to, const Unit* from, size_t bytes) {
+    auto* d = reinterpret_cast<char*>(to);
+    const auto* s = reinterpret_cast<const char*>(from);
+    const auto pair = [&](auto width) {
+      std::memcpy(d, s, width);
+      std::memcpy(d + bytes - width, s + bytes - width, width);
+    };
+    if (bytes >= 16) {
+      if (bytes > 32) {
+        std::memcpy(d, s, bytes);
+      } else {
+        pair(std::integral_constant<size_t, 16>());
+      }
+    } else if (bytes >= 8) {
+      pair(std::integral_constant<size_t, 8>());
+    } else if (bytes >= 4) {
+      pair(std::integral_constant<size_t, 4>());
+    } else {
+      for (size_t i = 0; i < bytes; ++i) d[i] = s[i];
+    }
   }
 
   template <class F, uint16_t... kJ>
