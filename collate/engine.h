@@ -157,14 +157,15 @@ class CollatingEngine {
     size_t n = 0;
     for (uint16_t l = 0; l < levels;) {
       // Neighbouring levels share a pass while their stretches hold what the text can weigh.
+      // Levels without positions take a loop of their own, which tests for none.
       uint16_t count = 1;
-      while (count < 4 && l + count < levels && most * UnitsPerWeight(l + count) <= kStretchUnits) ++count;
-      switch (count) {
-        case 1: n = PutLevelsWithRoom<1>(l, source, length, key, n); break;
-        case 2: n = PutLevelsWithRoom<2>(l, source, length, key, n); break;
-        case 3: n = PutLevelsWithRoom<3>(l, source, length, key, n); break;
-        default: n = PutLevelsWithRoom<4>(l, source, length, key, n); break;
+      bool any_position = Level(l).position;
+      while (count < 4 && l + count < levels && most * UnitsPerWeight(l + count) <= kStretchUnits) {
+        any_position = any_position || Level(l + count).position;
+        ++count;
       }
+      n = any_position ? PutLevelsWithRoom<true>(count, l, source, length, key, n)
+                       : PutLevelsWithRoom<false>(count, l, source, length, key, n);
       l += count;
     }
     Text::StoreKey(key, n, 0);
@@ -182,7 +183,17 @@ class CollatingEngine {
   // (none when it holds no element), and the backward levels reversed; nothing is written past
   // the key's end. Answers the key's new length.
   static constexpr size_t kStretchUnits = 256;
-  template <uint16_t kCount>
+  template <bool kAnyPosition>
+  size_t PutLevelsWithRoom(uint16_t count, uint16_t first, const Unit* source, uint32_t length, Unit* key,
+                           size_t n) const {
+    switch (count) {
+      case 1: return PutLevelsWithRoom<1, kAnyPosition>(first, source, length, key, n);
+      case 2: return PutLevelsWithRoom<2, kAnyPosition>(first, source, length, key, n);
+      case 3: return PutLevelsWithRoom<3, kAnyPosition>(first, source, length, key, n);
+      default: return PutLevelsWithRoom<4, kAnyPosition>(first, source, length, key, n);
+    }
+  }
+  template <uint16_t kCount, bool kAnyPosition>
   [[gnu::noinline]] size_t PutLevelsWithRoom(uint16_t first, const Unit* source, uint32_t length, Unit* key, size_t n) const {
     // Every stretch is named by a constant index, so that all of them stay in registers.
     const auto each = [](auto&& f) { EachOf(f, std::make_integer_sequence<uint16_t, kCount>()); };
@@ -208,7 +219,7 @@ class CollatingEngine {
     // A weight goes in as it is, or as a position element; a position level's branch is taken
     // the same way for the whole text.
     const auto put = [&](auto j, uint16_t w, uint32_t position) {
-      if (positioned[j]) {
+      if (kAnyPosition && positioned[j]) {
         PutElement(at[j], 0, position, w);
         at[j] += w != 0 ? kElementUnits : 0;
       } else {
@@ -255,7 +266,7 @@ class CollatingEngine {
 
   // A stretch of a word's key is a few bytes: two overlapping moves of a fixed size copy it,
   // where a call to memcpy would cost more than the copy and make the caller reload its state.
-  static void CopyStretch(Unit* to, const Unit* from, size_t bytes) {
+  [[gnu::always_inline]] static void CopyStretch(Unit* to, const Unit* from, size_t bytes) {
     auto* d = reinterpret_cast<char*>(to);
     const auto* s = reinterpret_cast<const char*>(from);
     const auto pair = [&](auto width) {
