@@ -157,15 +157,21 @@ class CollatingEngine {
     size_t n = 0;
     for (uint16_t l = 0; l < levels;) {
       // Neighbouring levels share a pass while their stretches hold what the text can weigh.
-      // Levels without positions take a loop of their own, which tests for none.
+      // Levels without positions, and those whose last alone has positions (as most compiled
+      // locales have it), take loops of their own that test no level for positions.
       uint16_t count = 1;
-      bool any_position = Level(l).position;
+      unsigned position_levels = Level(l).position ? 1u : 0u;
       while (count < 4 && l + count < levels && most * UnitsPerWeight(l + count) <= kStretchUnits) {
-        any_position = any_position || Level(l + count).position;
+        if (Level(l + count).position) position_levels |= 1u << count;
         ++count;
       }
-      n = any_position ? PutLevelsWithRoom<true>(count, l, source, length, key, n)
-                       : PutLevelsWithRoom<false>(count, l, source, length, key, n);
+      if (position_levels == 0) {
+        n = PutLevelsWithRoom<Positions::kNone>(count, l, source, length, key, n);
+      } else if (position_levels == 1u << (count - 1)) {
+        n = PutLevelsWithRoom<Positions::kLast>(count, l, source, length, key, n);
+      } else {
+        n = PutLevelsWithRoom<Positions::kAny>(count, l, source, length, key, n);
+      }
       l += count;
     }
     Text::StoreKey(key, n, 0);
@@ -183,17 +189,19 @@ class CollatingEngine {
   // (none when it holds no element), and the backward levels reversed; nothing is written past
   // the key's end. Answers the key's new length.
   static constexpr size_t kStretchUnits = 256;
-  template <bool kAnyPosition>
+  // Which levels of a pass have positions.
+  enum class Positions { kNone, kLast, kAny };
+  template <Positions kPositions>
   size_t PutLevelsWithRoom(uint16_t count, uint16_t first, const Unit* source, uint32_t length, Unit* key,
                            size_t n) const {
     switch (count) {
-      case 1: return PutLevelsWithRoom<1, kAnyPosition>(first, source, length, key, n);
-      case 2: return PutLevelsWithRoom<2, kAnyPosition>(first, source, length, key, n);
-      case 3: return PutLevelsWithRoom<3, kAnyPosition>(first, source, length, key, n);
-      default: return PutLevelsWithRoom<4, kAnyPosition>(first, source, length, key, n);
+      case 1: return PutLevelsWithRoom<1, kPositions>(first, source, length, key, n);
+      case 2: return PutLevelsWithRoom<2, kPositions>(first, source, length, key, n);
+      case 3: return PutLevelsWithRoom<3, kPositions>(first, source, length, key, n);
+      default: return PutLevelsWithRoom<4, kPositions>(first, source, length, key, n);
     }
   }
-  template <uint16_t kCount, bool kAnyPosition>
+  template <uint16_t kCount, Positions kPositions>
   [[gnu::noinline]] size_t PutLevelsWithRoom(uint16_t first, const Unit* source, uint32_t length, Unit* key, size_t n) const {
     // Every stretch is named by a constant index, so that all of them stay in registers.
     const auto each = [](auto&& f) { EachOf(f, std::make_integer_sequence<uint16_t, kCount>()); };
@@ -219,7 +227,7 @@ class CollatingEngine {
     // A weight goes in as it is, or as a position element; a position level's branch is taken
     // the same way for the whole text.
     const auto put = [&](auto j, uint16_t w, uint32_t position) {
-      if (kAnyPosition && positioned[j]) {
+      if (kPositions == Positions::kLast ? j == kCount - 1 : kPositions == Positions::kAny && positioned[j]) {
         PutElement(at[j], 0, position, w);
         at[j] += w != 0 ? kElementUnits : 0;
       } else {
