@@ -150,32 +150,27 @@ class CollatingEngine {
 
   // The key of the first `length` characters of Narrow or Wide text, whose groups are the same at
   // every level, where the key has room for every weight they can have (at most `most` per
-  // level): no store checks the room. Up to four neighbouring levels without positions are
-  // written in one pass over the text; a position level takes a pass of its own.
+  // level): no store checks the room. Up to four neighbouring levels, position levels among
+  // them, are written in one pass over the text.
   [[gnu::noinline]] uint16_t TransformWithRoom(Unit* key, const Unit* source, uint32_t length, uint16_t levels,
                                                size_t most) const {
     size_t n = 0;
     for (uint16_t l = 0; l < levels;) {
-      if (Level(l).position) {
-        Text::StoreKey(key, n, kKeyPositionMarker);
-        const size_t elements = n + 1;
-        n = PutElementsWithRoom(l, source, length, key, elements);
-        if (n == elements) {
-          n = elements - 1;
-        } else if (Level(l).backward) {
-          Reverse(key, elements, n, Text::kPositionUnits + 1);
-        }
-        ++l;
-        continue;
-      }
       // Neighbouring levels share a pass while their stretches hold what the text can weigh.
+      // Levels without positions, and those whose last alone has positions (as most compiled
+      // locales have it), take loops of their own that test no level for positions.
       uint16_t count = 1;
-      while (most <= kStretchUnits && count < 4 && l + count < levels && !Level(l + count).position) ++count;
-      switch (count) {
-        case 1: n = PutLevelsWithRoom<1>(l, source, length, key, n); break;
-        case 2: n = PutLevelsWithRoom<2>(l, source, length, key, n); break;
-        case 3: n = PutLevelsWithRoom<3>(l, source, length, key, n); break;
-        default: n = PutLevelsWithRoom<4>(l, source, length, key, n); break;
+      unsigned position_levels = Level(l).position ? 1u : 0u;
+      while (count < 4 && l + count < levels && most * UnitsPerWeight(l + count) <= kStretchUnits) {
+        if (Level(l + count).position) position_levels |= 1u << count;
+        ++count;
+      }
+      if (position_levels == 0) {
+        n = PutLevelsWithRoom<Positions::kNone>(count, l, source, length, key, n);
+      } else if (position_levels == 1u << (count - 1)) {
+        n = PutLevelsWithRoom<Positions::kLast>(count, l, source, length, key, n);
+      } else {
+        n = PutLevelsWithRoom<Positions::kAny>(count, l, source, length, key, n);
       }
       l += count;
     }
@@ -183,34 +178,63 @@ class CollatingEngine {
     return static_cast<uint16_t>(n);
   }
 
-  // Where each level's stretch of the key stands after a character, and where the text goes on.
-  template <uint16_t kCount>
-  struct Stretches {
-    Unit* at[kCount];
-    const Unit* p;
-  };
+  // The key units a weight of level l takes: a position level's element holds its position too.
+  size_t UnitsPerWeight(uint16_t l) const { return Level(l).position ? Text::kPositionUnits + 1 : 1; }
 
-  // Levels [first, first + kCount), none of them a position level, in one pass: level first
-  // into the key from n on, each further level into a stretch of kStretchUnits on the stack
-  // (at least `most`), every weight stored and the stretch moving on past the nonzero ones, with
-  // no branch on a zero weight. Then the stretches are copied after it and the backward levels
-  // reversed; nothing is written past the key's end. Answers the key's new length.
+  // Levels [first, first + kCount) in one pass: level first into the key from n on (after room
+  // for its marker when it is a position level), each further level into a stretch of
+  // kStretchUnits on the stack (at least `most` weights' units), every weight (or element)
+  // stored and the stretch moving on past the nonzero ones, with no branch on a zero weight.
+  // Then each stretch is copied after the one before, a position level's behind its marker
+  // (none when it holds no element), and the backward levels reversed; nothing is written past
+  // the key's end. Answers the key's new length.
   static constexpr size_t kStretchUnits = 256;
-  template <uint16_t kCount>
+  // Which levels of a pass have positions.
+  enum class Positions { kNone, kLast, kAny };
+  template <Positions kPositions>
+  size_t PutLevelsWithRoom(uint16_t count, uint16_t first, const Unit* source, uint32_t length, Unit* key,
+                           size_t n) const {
+    switch (count) {
+      case 1: return PutLevelsWithRoom<1, kPositions>(first, source, length, key, n);
+      case 2: return PutLevelsWithRoom<2, kPositions>(first, source, length, key, n);
+      case 3: return PutLevelsWithRoom<3, kPositions>(first, source, length, key, n);
+      default: return PutLevelsWithRoom<4, kPositions>(first, source, length, key, n);
+    }
+  }
+  template <uint16_t kCount, Positions kPositions>
   [[gnu::noinline]] size_t PutLevelsWithRoom(uint16_t first, const Unit* source, uint32_t length, Unit* key, size_t n) const {
     // Every stretch is named by a constant index, so that all of them stay in registers.
     const auto each = [](auto&& f) { EachOf(f, std::make_integer_sequence<uint16_t, kCount>()); };
+    constexpr size_t kElementUnits = Text::kPositionUnits + 1;
     LevelTable<V> tables[kCount];
-    Unit stretches[kCount > 1 ? kCount - 1 : 1][kStretchUnits + 1];  // the last for a zero weight stored
+    bool positioned[kCount], backward[kCount];
+    // The room past the last element is for a zero weight stored.
+    Unit stretches[kCount > 1 ? kCount - 1 : 1][kStretchUnits + kElementUnits];
+    Unit* starts[kCount];
     Unit* at[kCount];
     // The levels' pages of the page the last character lay in: text mostly stays in one.
     const uint16_t* pages[kCount];
     uint16_t page = 0;
     each([&](auto j) {
-      tables[j] = Level(first + j).table;
-      at[j] = j == 0 ? key + n : stretches[j - 1];
+      const CollateLevel<V> level = Level(first + j);
+      tables[j] = level.table;
+      positioned[j] = level.position;
+      backward[j] = level.backward;
+      starts[j] = j == 0 ? key + n + (level.position ? 1 : 0) : stretches[j - 1];
+      at[j] = starts[j];
       pages[j] = tables[j].PageOf(0);
     });
+    // A weight goes in as it is, or as a position element; a position level's branch is taken
+    // the same way for the whole text.
+    const auto put = [&](auto j, uint16_t w, uint32_t position) {
+      if (kPositions == Positions::kLast ? j == kCount - 1 : kPositions == Positions::kAny && positioned[j]) {
+        PutElement(at[j], 0, position, w);
+        at[j] += w != 0 ? kElementUnits : 0;
+      } else {
+        Text::StoreKey(at[j], 0, w);
+        at[j] += w != 0;
+      }
+    };
     const Unit* const end = source + length;
     for (const Unit* p = source; p != end;) {
       const uint16_t c = Text::Read(locale_, p);
@@ -220,36 +244,56 @@ class CollatingEngine {
           each([&](auto j) { pages[j] = tables[j].PageOf(c); });
         }
       }
+      const auto position = static_cast<uint32_t>(p - source);
       const uint16_t entry = pages[0][c & 0xFF];
       if ((entry & kContractionGroup) != 0) [[unlikely]] {
-        // The groups are the same at every level, so one match serves them all.
+        // The groups are the same at every level, so one match serves them all; a sequence's
+        // weights stand at the position of its first character.
         typename WeightReader<V>::GroupMatch match =
-            WeightReader<V>::MatchGroup(locale_, *data_, entry, c, p, static_cast<uint32_t>(p - source), length);
+            WeightReader<V>::MatchGroup(locale_, *data_, entry, c, p, position, length);
         const uint16_t count = match.end != nullptr ? match.record.weight_count() : 1;
         each([&](auto j) {
-          for (uint16_t slot = 0; slot < count; ++slot) {
-            const uint16_t w = match.record.Weight(first + j, slot);
-            Text::StoreKey(at[j], 0, w);
-            at[j] += w != 0;
-          }
+          for (uint16_t slot = 0; slot < count; ++slot) put(j, match.record.Weight(first + j, slot), position);
         });
         if (match.end != nullptr) p = match.end;
         continue;
       }
-      each([&](auto j) {
-        const uint16_t w = Text::WeightOf(j == 0 ? entry : pages[j][c & 0xFF]);
-        Text::StoreKey(at[j], 0, w);
-        at[j] += w != 0;
-      });
+      each([&](auto j) { put(j, Text::WeightOf(j == 0 ? entry : pages[j][c & 0xFF]), position); });
     }
     each([&](auto j) {
-      const Unit* from = j == 0 ? key + n : stretches[j - 1];
-      const auto units = static_cast<size_t>(at[j] - from);
-      if (j != 0) std::memcpy(key + n, from, units * sizeof(Unit));
-      if (Level(first + j).backward) Reverse(key, n, n + units, 1);
+      const auto units = static_cast<size_t>(at[j] - starts[j]);
+      if (units == 0) return;
+      const size_t width = positioned[j] ? kElementUnits : 1;
+      if (positioned[j]) Text::StoreKey(key, n++, kKeyPositionMarker);
+      if (j != 0) CopyStretch(key + n, starts[j], units * sizeof(Unit));
+      if (backward[j]) Reverse(key, n, n + units, width);
       n += units;
     });
     return n;
+  }
+
+  // A stretch of a word's key is a few bytes: two overlapping moves of a fixed size copy it,
+  // where a call to memcpy would cost more than the copy and make the caller reload its state.
+  [[gnu::always_inline]] static void CopyStretch(Unit* to, const Unit* from, size_t bytes) {
+    auto* d = reinterpret_cast<char*>(to);
+    const auto* s = reinterpret_cast<const char*>(from);
+    const auto pair = [&](auto width) {
+      std::memcpy(d, s, width);
+      std::memcpy(d + bytes - width, s + bytes - width, width);
+    };
+    if (bytes >= 16) {
+      if (bytes > 32) {
+        std::memcpy(d, s, bytes);
+      } else {
+        pair(std::integral_constant<size_t, 16>());
+      }
+    } else if (bytes >= 8) {
+      pair(std::integral_constant<size_t, 8>());
+    } else if (bytes >= 4) {
+      pair(std::integral_constant<size_t, 4>());
+    } else {
+      for (size_t i = 0; i < bytes; ++i) d[i] = s[i];
+    }
   }
 
   template <class F, uint16_t... kJ>
@@ -269,41 +313,6 @@ class CollatingEngine {
     }
     Text::StoreKey(key, n + Text::kPositionUnits, w);
     return n + Text::kPositionUnits + 1;
-  }
-
-  // A position level's elements, each nonzero weight with the position of the character that
-  // gave it (a sequence's weights that of its first character), into key from n on.
-  [[gnu::noinline]] size_t PutElementsWithRoom(uint16_t level, const Unit* source, uint32_t length, Unit* key,
-                                               size_t n) const {
-    const LevelTable<V> table = Level(level).table;
-    const uint16_t* entries = table.PageOf(0);
-    uint16_t page = 0;
-    const Unit* const end = source + length;
-    for (const Unit* p = source; p != end;) {
-      const uint16_t c = Text::Read(locale_, p);
-      if constexpr (LevelTable<V>::kPaged) {
-        if ((c >> 8) != page) [[unlikely]] {
-          page = c >> 8;
-          entries = table.PageOf(c);
-        }
-      }
-      const auto position = static_cast<uint32_t>(p - source);
-      const uint16_t entry = entries[c & 0xFF];
-      if ((entry & kContractionGroup) != 0) [[unlikely]] {
-        typename WeightReader<V>::GroupMatch match =
-            WeightReader<V>::MatchGroup(locale_, *data_, entry, c, p, position, length);
-        const uint16_t count = match.end != nullptr ? match.record.weight_count() : 1;
-        for (uint16_t slot = 0; slot < count; ++slot) {
-          const uint16_t w = match.record.Weight(level, slot);
-          if (w != 0) n = PutElement(key, n, position, w);
-        }
-        if (match.end != nullptr) p = match.end;
-        continue;
-      }
-      const uint16_t w = Text::WeightOf(entry);
-      if (w != 0) n = PutElement(key, n, position, w);
-    }
-    return n;
   }
 
   // The weights of a level without positions, in one pass with the reader's state and the
