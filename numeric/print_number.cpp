@@ -30,7 +30,9 @@ void PrintInteger(PrintContext<V>& c, const PrintSpec& spec, int32_t value) {
   }
   if (PutPlainInteger<V>(c.sink, spec, value)) return;
   const bool is_signed = conversion == 'd' || conversion == 'i';
-  const auto [magnitude, negative] = IntegerValueOf(spec, value);
+  const IntegerValue integer = IntegerValueOf(spec, value);
+  const uint32_t magnitude = integer.magnitude;
+  const bool negative = integer.negative;
   const unsigned base = IntegerBase(conversion);
   char digits[16];
   char* end = digits + sizeof digits;

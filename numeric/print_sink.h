@@ -10,40 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "ctype/string_ops.h"
 #include "locale/locale.h"
 
 namespace qxw32 {
-
-// The units of a terminated text, at most limit: strnlen without its call, which costs more
-// than the short texts of most conversions. With SSE2 it reads aligned blocks of 16 bytes, as the
-// C library's own strnlen does: a block holds a byte of the text and never crosses a page, so the
-// bytes it reads beyond the text are readable, though no object of the caller's holds them.
-#if defined(__SSE2__)
-[[gnu::no_sanitize_address]] inline size_t NarrowLength(const char* text, size_t limit) {
-  const size_t offset = reinterpret_cast<uintptr_t>(text) & 15;
-  const char* block = text - offset;
-  const __m128i zero = _mm_setzero_si128();
-  auto terminators = [&](const char* at) {
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(*reinterpret_cast<const __m128i*>(at), zero)));
-  };
-  size_t n = 0;
-  unsigned mask = terminators(block) >> offset;
-  for (size_t next = 16 - offset; mask == 0; next += 16) {
-    if (next >= limit) return limit;
-    n = next;
-    mask = terminators(text + n);
-  }
-  n += static_cast<size_t>(__builtin_ctz(mask));
-  return n < limit ? n : limit;
-}
-#else
-inline size_t NarrowLength(const char* text, size_t limit) { return strnlen(text, limit); }
-#endif
 
 template <Variant V>
 class PrintSink {
@@ -112,7 +82,7 @@ class PrintSink {
         text = next;
       }
     } else if constexpr (V == Variant::kNarrow) {
-      PutUnits(text, NarrowLength(text, max_chars));
+      PutUnits(text, strnlen(text, max_chars));
     } else {
       size_t n = 0;
       while (n < max_chars && text[n] != 0) ++n;
