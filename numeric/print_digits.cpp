@@ -2,9 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "numeric/decimal_digits.h"
+#include "numeric/print_integer.h"
 #include "qxw32/status.h"
 
 namespace qxw32 {
@@ -79,6 +82,46 @@ Scientific ReadScientific(const char* text, const char* end, char* digits) {
   return {digits, count, negative ? -exponent : exponent};
 }
 
+// A double in fixed notation with at most kMaxExactPrecision digits after the point, when the
+// rounded value times 10^precision fits in 64 bits: the digits are those of the integer nearest
+// to m * 5^precision * 2^(e + precision), ties to even, for the double m * 2^e, which 128-bit
+// integers hold exactly. The same correctly rounded digits std::to_chars gives, in a fraction of
+// its time for the amounts most formats print; false for the other values.
+constexpr int kMaxExactPrecision = 8;
+
+bool ExactFixed(double value, int precision, DecimalNumber* out) {
+  if (precision > kMaxExactPrecision) return false;
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const auto biased = static_cast<int>(bits >> 52 & 0x7FF);
+  const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+  const uint64_t m = biased == 0 ? fraction : fraction | uint64_t{1} << 52;
+  const int shift = (biased == 0 ? -1074 : biased - 1075) + precision;
+  static constexpr uint32_t kFives[kMaxExactPrecision + 1] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625};
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(m) * kFives[precision];  // below 2^72
+  unsigned __int128 rounded;
+  if (shift >= 0) {
+    if (shift > 63) return false;
+    rounded = scaled << shift;
+  } else if (shift <= -80) {
+    rounded = 0;  // below a quarter
+  } else {
+    const int k = -shift;
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (k - 1);
+    const unsigned __int128 rest = scaled & ((half << 1) - 1);
+    rounded = scaled >> k;
+    if (rest > half || (rest == half && (rounded & 1) != 0)) ++rounded;
+  }
+  if (rounded >> 64 != 0) return false;
+  // Backwards from the middle of the storage: at least one integer digit and precision others.
+  char* end = out->storage + 32;
+  char* first = IntegerDigits(static_cast<uint64_t>(rounded), 10, false, end);
+  while (end - first < precision + 1) *--first = '0';
+  const auto integer_count = static_cast<size_t>(end - first - precision);
+  SetFixed(out, first, integer_count, first + integer_count, static_cast<size_t>(precision));
+  return true;
+}
+
 template <class Float>
 void DecimalFromFloat(Float value, Notation notation, int precision, bool trim_zeros, DecimalNumber* out) {
   out->negative = std::signbit(value);
@@ -87,6 +130,9 @@ void DecimalFromFloat(Float value, Notation notation, int precision, bool trim_z
   char* text = out->storage;
   char* limit = out->storage + sizeof(out->storage);
   if (notation == Notation::kFixed) {
+    if constexpr (std::is_same_v<Float, double>) {
+      if (ExactFixed(value, precision, out)) return;
+    }
     std::to_chars_result r = std::to_chars(text, limit, value, std::chars_format::fixed, precision);
     const char* digits = out->negative ? text + 1 : text;
     // Exactly precision digits follow the point, which is missing without them.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "numeric/print_context.h"
+#include "numeric/print_integer.h"
 
 namespace qxw32 {
 namespace {
@@ -70,7 +71,7 @@ class Printer {
     if constexpr (V != Variant::kMulti) {
       const Unit* q = p;
       while (*q != 0 && *q != '%') ++q;
-      sink_.PutUnits(p, static_cast<size_t>(q - p));
+      if (q != p) sink_.PutUnits(p, static_cast<size_t>(q - p));  // most formats start with "%"
       return q;
     } else {
       // Character by character: a trail byte may have any value, "%" among them.
@@ -83,8 +84,9 @@ class Printer {
   }
 
   // Takes the arguments of spec and prints them; false, with nothing printed, when an argument
-  // is missing or a BCD record is no number.
-  bool Convert(PrintSpec& spec) {
+  // is missing or a BCD record is no number. Inline in Run, so that the sink stays in registers
+  // through a plain "%d" or "%s".
+  [[gnu::always_inline]] bool Convert(PrintSpec& spec) {
     if ((spec.width_star || spec.left_precision_star || spec.fill_star || spec.precision_star) &&
         !TakeStars(args_, &spec)) {
       return false;
@@ -94,7 +96,7 @@ class Printer {
     if (kind != ArgumentKind::kNone && !args_.Next(kind, &value)) return false;
     const uint16_t conversion = spec.conversion;
     if (IsIntegerConversion(conversion)) {
-      PrintInteger<V>(context_, spec, value.integer);
+      if (!PutPlainInteger<V>(sink_, spec, value.integer)) PrintInteger<V>(context_, spec, value.integer);
       return true;
     }
     switch (conversion) {
@@ -107,7 +109,7 @@ class Printer {
     }
   }
 
-  void PrintText(const PrintSpec& spec, const Unit* text) {
+  [[gnu::always_inline]] void PrintText(const PrintSpec& spec, const Unit* text) {
     static constexpr Unit kNullText[] = {'0', 0};
     if (text == nullptr) text = kNullText;
     size_t limit = spec.precision >= 0 ? static_cast<size_t>(spec.precision) : SIZE_MAX;
@@ -154,17 +156,24 @@ bool MayNumber(const Unit* format) {
   return false;
 }
 
-}  // namespace
-
+// One layer for every entry point, so that a plain call makes one frame.
 template <Variant V>
-PrintCounts PrintToString(const CLocale* locale, UnitOf<V>* destination, size_t size, const UnitOf<V>* format,
-                          ArgumentSource& args) {
+[[gnu::always_inline]] inline PrintCounts Print(const CLocale* locale, UnitOf<V>* destination, size_t size,
+                                                const UnitOf<V>* format, ArgumentSource& args) {
   if (destination == nullptr) size = 0;
   size_t room = size == kUnboundedDestination ? SIZE_MAX : size == 0 ? 0 : size - 1;
   PrintSink<V> sink(locale, destination, room);
   Printer<V>(locale, sink, args).Run(format);
   if (size != 0) *sink.end() = 0;
   return {sink.chars(), sink.units()};
+}
+
+}  // namespace
+
+template <Variant V>
+PrintCounts PrintToString(const CLocale* locale, UnitOf<V>* destination, size_t size, const UnitOf<V>* format,
+                          ArgumentSource& args) {
+  return Print<V>(locale, destination, size, format, args);
 }
 
 // When the format numbers its arguments: prints it with them and answers true. Apart, so that
@@ -186,11 +195,9 @@ template <Variant V>
 PrintCounts PrintToString(const CLocale* locale, UnitOf<V>* destination, size_t size, const UnitOf<V>* format,
                           va_list* args) {
   PrintCounts counts;
-  if (!MayNumber(format) || !PrintNumbered<V>(locale, destination, size, format, args, &counts)) {
-    ArgumentSource source(args);
-    counts = PrintToString<V>(locale, destination, size, format, source);
-  }
-  return counts;
+  if (MayNumber(format) && PrintNumbered<V>(locale, destination, size, format, args, &counts)) return counts;
+  ArgumentSource source(args);
+  return Print<V>(locale, destination, size, format, source);
 }
 
 #define QXW32_PRINT_ENGINE(V)                                                                                    \

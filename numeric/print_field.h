@@ -179,6 +179,10 @@ class DirectField {
     PutTranslatedText<V>(locale_, sink_, text, chars, translation);
   }
   void Digits(const char* digits, size_t n, const Grouping* grouping) {
+    if (grouping == nullptr) {
+      sink_.PutAscii(digits, n);
+      return;
+    }
     size_t first_group;
     size_t separators = Separators(grouping, n, &first_group);
     PutGroupedDigits<V>(sink_, digits, grouping, first_group, separators);

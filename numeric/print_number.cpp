@@ -2,39 +2,10 @@
 #include <cstring>
 
 #include "numeric/print_context.h"
+#include "numeric/print_integer.h"
 
 namespace qxw32 {
 namespace {
-
-// Written by hand rather than with std::to_chars, whose integer templates the library would
-// otherwise instantiate, and export, itself. Answers the first digit; end is one past the last.
-char* IntegerDigits(uint32_t magnitude, unsigned base, bool upper, char* end) {
-  const char* letters = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-  char* p = end;
-  if (base == 10) {
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    for (; magnitude >= 100; magnitude /= 100) {
-      p -= 2;
-      std::memcpy(p, kPairs + 2 * (magnitude % 100), 2);
-    }
-    if (magnitude >= 10) {
-      p -= 2;
-      std::memcpy(p, kPairs + 2 * magnitude, 2);
-    } else {
-      *--p = static_cast<char>('0' + magnitude);
-    }
-    return p;
-  }
-  unsigned shift = base == 16 ? 4 : 3;
-  do {
-    *--p = letters[magnitude & (base - 1)];
-    magnitude >>= shift;
-  } while (magnitude != 0);
-  return p;
-}
 
 template <class Field>
 void AddSign(Field& field, bool negative, const PrintSpec& spec) {
@@ -52,35 +23,22 @@ void AddSign(Field& field, bool negative, const PrintSpec& spec) {
 template <Variant V>
 void PrintInteger(PrintContext<V>& c, const PrintSpec& spec, int32_t value) {
   const uint16_t conversion = spec.conversion;
-  const bool full = spec.size == PrintSize::kLong;
   if (conversion == 'c') {
     const uint16_t code = V == Variant::kWide ? static_cast<uint16_t>(value) : static_cast<uint8_t>(value);
     EmitField<V>(c.locale, c.sink, spec.width, spec.left, false, [&](auto& field) { field.Code(code); });
     return;
   }
-  // Without "l" only the low 16 bits count.
+  if (PutPlainInteger<V>(c.sink, spec, value)) return;
   const bool is_signed = conversion == 'd' || conversion == 'i';
-  bool negative = false;
-  uint32_t magnitude;
-  if (is_signed) {
-    int32_t v = full ? value : static_cast<int16_t>(value);
-    negative = v < 0;
-    magnitude = negative ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-  } else {
-    magnitude = full ? static_cast<uint32_t>(value) : static_cast<uint16_t>(value);
-  }
-  const unsigned base = conversion == 'o' ? 8 : (conversion == 'x' || conversion == 'X') ? 16 : 10;
+  const IntegerValue integer = IntegerValueOf(spec, value);
+  const uint32_t magnitude = integer.magnitude;
+  const bool negative = integer.negative;
+  const unsigned base = IntegerBase(conversion);
   char digits[16];
   char* end = digits + sizeof digits;
   char* first = magnitude == 0 && spec.precision == 0 ? end : IntegerDigits(magnitude, base, conversion == 'X', end);
   // "#o" wants a leading zero: one before any zeros of the precision or grouped digits.
   const bool leading_zero = conversion == 'o' && spec.alternate && (first == end || *first != '0');
-  // The plain forms, most of them, need no field.
-  if (spec.width <= 0 && spec.precision < 0 && !spec.group && !spec.plus && !spec.space && !spec.alternate) {
-    if (negative) *--first = '-';
-    c.sink.PutAscii(first, static_cast<size_t>(end - first));
-    return;
-  }
   const auto n = static_cast<size_t>(end - first);
   const Grouping* grouping = spec.group ? c.NumericGrouping() : nullptr;
 

@@ -22,7 +22,8 @@ class PrintSink {
 
   // room: the units destination may receive (SIZE_MAX for no limit); it may be null when room
   // is 0.
-  PrintSink(const CLocale* locale, Unit* destination, size_t room) : locale_(locale), next_(destination), room_(room) {}
+  PrintSink(const CLocale* locale, Unit* destination, size_t room)
+      : locale_(locale), start_(destination), next_(destination), room_(room) {}
 
   // n characters of one unit each: digits, signs and the other ASCII text of conversions.
   void PutAscii(const char* text, size_t n) { Append(text, n); }
@@ -37,9 +38,9 @@ class PrintSink {
   void PutCode(uint16_t code) {
     if constexpr (V == Variant::kMulti) {
       if (TextTraits<V>::IsDoubleByte(locale_, code)) {
-        units_ += 2;
         ++pairs_;
         if (room_ < 2) {
+          dropped_ += 2;
           room_ = 0;  // nothing after a character that did not fit
           return;
         }
@@ -49,17 +50,17 @@ class PrintSink {
         return;
       }
     }
-    ++units_;
-    if (room_ == 0) return;
+    if (room_ == 0) {
+      ++dropped_;
+      return;
+    }
     --room_;
     *next_++ = static_cast<Unit>(code);
   }
 
   void Fill(uint16_t code, size_t n) {
     if (code < 0x80) {
-      size_t take = n < room_ ? n : room_;
-      units_ += n;
-      room_ -= take;
+      size_t take = Take(n);
       Unit* out = next_;
       next_ += take;
       for (size_t i = 0; i < take; ++i) out[i] = static_cast<Unit>(code);
@@ -91,16 +92,27 @@ class PrintSink {
 
   // Where the next unit would go: the place of the terminator.
   Unit* end() const { return next_; }
-  uint64_t chars() const { return units_ - pairs_; }
-  uint64_t units() const { return units_; }
+  uint64_t chars() const { return units() - pairs_; }
+  uint64_t units() const { return static_cast<uint64_t>(next_ - start_) + dropped_; }
 
  private:
+  // How many of n units fit, taken from the room; the others are counted as dropped. Written
+  // units are counted by where the next one goes, so that a piece that fits updates two fields.
+  size_t Take(size_t n) {
+    if (n <= room_) {
+      room_ -= n;
+      return n;
+    }
+    size_t take = room_;
+    dropped_ += n - take;
+    room_ = 0;
+    return take;
+  }
+
   // n characters of one unit each, widened to the unit.
   template <class From>
   void Append(const From* text, size_t n) {
-    units_ += n;
-    size_t take = n < room_ ? n : room_;
-    room_ -= take;
+    size_t take = Take(n);
     Unit* out = next_;  // a local: writes through a char pointer could reach the members
     next_ += take;
     if constexpr (sizeof(From) == sizeof(Unit)) {
@@ -116,8 +128,11 @@ class PrintSink {
     const size_t bytes = n * sizeof(Unit);
     auto* to = reinterpret_cast<char*>(out);
     auto* from = reinterpret_cast<const char*>(text);
-    if (bytes > 16) {
+    if (bytes > 32) {
       std::memcpy(to, from, bytes);
+    } else if (bytes >= 16) {
+      std::memcpy(to, from, 16);
+      std::memcpy(to + bytes - 16, from + bytes - 16, 16);
     } else if (bytes >= 8) {
       std::memcpy(to, from, 8);
       std::memcpy(to + bytes - 8, from + bytes - 8, 8);
@@ -130,9 +145,10 @@ class PrintSink {
   }
 
   const CLocale* locale_;
+  Unit* const start_;
   Unit* next_;
   size_t room_;
-  uint64_t units_ = 0;
+  uint64_t dropped_ = 0;  // units that did not fit
   uint64_t pairs_ = 0;  // double-byte characters among the units, which count once
 };
 

@@ -3,10 +3,12 @@
 // the destination.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,39 @@ TEST_F(Print, FloatingConversions) {
   test_support::Printed p = PrintIn(QXN_GetSysLocale(), "%.0Lf", std::numeric_limits<long double>::max());
   EXPECT_EQ(p.units, 4933);
   EXPECT_EQ(p.text.substr(0, 12), "118973149535");
+}
+
+// Few places are printed from exact integers, more through std::to_chars: both must give the
+// correctly rounded digits, at the ties and where one hands over to the other (10^p * |value|
+// near 2^64, and the subnormals).
+TEST_F(Print, FixedNotationIsCorrectlyRounded) {
+  ExpectRows<double>(SystemLocales(), {
+                                          {"%.0f|%.0f", 0.5, "0|0"},
+                                          {"%.0f", 1.5, "2"},
+                                          {"%.1f", 0.25, "0.2"},
+                                          {"%.1f", 0.75, "0.8"},
+                                          {"%.3f", 1.0005, "1.000"},  // a little below the tie
+                                          {"%.2f", 2.675, "2.67"},
+                                          {"%.8f", 5e-324, "0.00000000"},
+                                          {"%.8f", -1e-9, "-0.00000000"},
+                                          {"%.0f", 18446744073709551616.0, "18446744073709551616"},
+                                          {"%.2f", 184467440737095516.0, "184467440737095520.00"},
+                                          {"%.8f", 184467440737.0955, "184467440737.09548950"},
+                                      });
+  std::mt19937_64 random(17);
+  std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+  std::uniform_int_distribution<int> exponent(-1080, 70), precision(0, 10), ties(0, 1);
+  for (int i = 0; i < 20000; ++i) {
+    const int places = precision(random);
+    // Half of the values are multiples of 2^-(places + 3), many of them ties.
+    double value = ties(random) == 0 ? std::ldexp(mantissa(random), exponent(random))
+                                     : std::ldexp(std::round(std::ldexp(mantissa(random), 20)), -places - 3);
+    char expected[400];
+    std::to_chars_result r = std::to_chars(expected, expected + sizeof expected, value, std::chars_format::fixed, places);
+    char printed[400];
+    _QXN_FmtStrPrintN(QXN_GetSysLocale(), printed, sizeof printed, "%.*f", places, value);
+    ASSERT_EQ(std::string(printed), std::string(expected, r.ptr)) << "%." << places << "f of " << value;
+  }
 }
 
 TEST_F(Print, StringsPointersAndCounts) {
