@@ -12,28 +12,28 @@ int SlotsOf(ArgumentKind kind) {
   }
 }
 
-struct PlannedSpec {
+struct PlannedDirective {
   uint16_t number;  // 1 for the first argument
   uint8_t stars;
   ArgumentKind kind;
 };
 
-uint8_t StarsOf(const PrintSpec& spec) {
-  return static_cast<uint8_t>(spec.width_star + spec.left_precision_star + spec.fill_star + spec.precision_star);
+uint8_t StarsOf(const PrintDirective& directive) {
+  return static_cast<uint8_t>(directive.width_star + directive.left_precision_star + directive.fill_star + directive.precision_star);
 }
 
-// Lays out the numbered specifications; false when the list does not fit, and plan is then
+// Lays out the numbered directives; false when the list does not fit, and plan is then
 // left for the caller's order.
-bool PlanNumbered(const PlannedSpec* specs, int count, ArgumentPlan* plan) {
-  uint16_t position[kMaxNumberedSpecs];
+bool PlanNumbered(const PlannedDirective* directives, int count, ArgumentPlan* plan) {
+  uint16_t position[kMaxNumberedDirectives];
   int last = 0;
   for (int j = 0; j < count; ++j) {
     int shift = 0;
     for (int k = 0; k < count; ++k) {
-      if (specs[k].number < specs[j].number) shift += specs[k].stars;
+      if (directives[k].number < directives[j].number) shift += directives[k].stars;
     }
-    position[j] = static_cast<uint16_t>(specs[j].number + shift);
-    int end = position[j] + specs[j].stars;
+    position[j] = static_cast<uint16_t>(directives[j].number + shift);
+    int end = position[j] + directives[j].stars;
     if (end > last) last = end;
   }
   if (last > kNumberedSlots) return false;
@@ -43,10 +43,10 @@ bool PlanNumbered(const PlannedSpec* specs, int count, ArgumentPlan* plan) {
     if (kinds[place] == ArgumentKind::kNone) kinds[place] = kind;
   };
   for (int j = 0; j < count; ++j) {
-    if (specs[j].kind != ArgumentKind::kNone) assign(position[j] - 1, specs[j].kind);
-    for (int s = 1; s <= specs[j].stars; ++s) assign(position[j] - 1 + s, ArgumentKind::kInt);
+    if (directives[j].kind != ArgumentKind::kNone) assign(position[j] - 1, directives[j].kind);
+    for (int s = 1; s <= directives[j].stars; ++s) assign(position[j] - 1 + s, ArgumentKind::kInt);
   }
-  // A place no specification takes is read as an int, the smallest argument there is.
+  // A place no directive takes is read as an int, the smallest argument there is.
   int slots = 0;
   for (int i = 0; i < last; ++i) {
     if (kinds[i] == ArgumentKind::kNone) kinds[i] = ArgumentKind::kInt;
@@ -60,8 +60,8 @@ bool PlanNumbered(const PlannedSpec* specs, int count, ArgumentPlan* plan) {
   for (int i = 0; i < last; ++i) plan->caller_kinds[i] = kinds[i];
   size_t n = 0;
   for (int j = 0; j < count; ++j) {
-    for (int s = 1; s <= specs[j].stars; ++s) plan->consumed[n++] = static_cast<uint8_t>(position[j] - 1 + s);
-    if (specs[j].kind != ArgumentKind::kNone) plan->consumed[n++] = static_cast<uint8_t>(position[j] - 1);
+    for (int s = 1; s <= directives[j].stars; ++s) plan->consumed[n++] = static_cast<uint8_t>(position[j] - 1 + s);
+    if (directives[j].kind != ArgumentKind::kNone) plan->consumed[n++] = static_cast<uint8_t>(position[j] - 1);
   }
   plan->consumed_count = static_cast<uint16_t>(n);
   return true;
@@ -75,8 +75,8 @@ void PlanArguments(const CLocale* locale, const UnitOf<V>* format, ArgumentPlan*
   plan->numbered = false;
   plan->complete = true;
   plan->caller_count = plan->consumed_count = 0;
-  PlannedSpec specs[kMaxNumberedSpecs];
-  int spec_count = 0;
+  PlannedDirective directives[kMaxNumberedDirectives];
+  int directive_count = 0;
   bool numbered = false;
   size_t n = 0;
   auto take = [&](ArgumentKind kind) {
@@ -98,22 +98,22 @@ void PlanArguments(const CLocale* locale, const UnitOf<V>* format, ArgumentPlan*
       p = T::Next(locale, next);
       continue;
     }
-    PrintSpec spec;
-    ParsedSpec<V> parsed = ParseSpec<V>(locale, p, &spec);
+    PrintDirective directive;
+    ParsedDirective<V> parsed = ParseDirective<V>(locale, p, &directive);
     if (!parsed.valid) break;
     p = parsed.end;
-    ArgumentKind kind = ValueKind<V>(spec);
-    uint8_t stars = StarsOf(spec);
-    numbered |= spec.numbered;
-    if (spec_count < kMaxNumberedSpecs) {
-      uint16_t number = spec.number != 0 ? spec.number : static_cast<uint16_t>(spec_count + 1);
-      specs[spec_count++] = {number, stars, kind};
+    ArgumentKind kind = ValueKind<V>(directive);
+    uint8_t stars = StarsOf(directive);
+    numbered |= directive.numbered;
+    if (directive_count < kMaxNumberedDirectives) {
+      uint16_t number = directive.number != 0 ? directive.number : static_cast<uint16_t>(directive_count + 1);
+      directives[directive_count++] = {number, stars, kind};
     }
     for (int s = 0; s < stars; ++s) take(ArgumentKind::kInt);
     if (kind != ArgumentKind::kNone) take(kind);
   }
   plan->caller_count = plan->consumed_count = static_cast<uint16_t>(n);
-  if (numbered) PlanNumbered(specs, spec_count, plan);
+  if (numbered) PlanNumbered(directives, directive_count, plan);
 }
 
 void ReadPlannedArguments(va_list* args, const ArgumentPlan& plan, PrintArgument* list) {

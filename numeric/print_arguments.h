@@ -1,10 +1,10 @@
 // The arguments of a print format: the C type each conversion reads on this host, the pre-scan
-// that finds which argument each specification takes when the format numbers them ("%2$d"),
+// that finds which argument each directive takes when the format numbers them ("%2$d"),
 // and the source the printer takes them from, a va_list or a list already read.
 //
-// A va_list is walked once, in order: without numbers as the specifications consume it; with
+// A va_list is walked once, in order: without numbers as the directives consume it; with
 // numbers every argument is read first, in the caller's order, by the type the pre-scan found
-// for its position, and the specifications then take them from that list.
+// for its position, and the directives then take them from that list.
 #pragma once
 
 #include <cstdarg>
@@ -13,7 +13,7 @@
 
 #include "ctype/string_ops.h"
 #include "locale/locale.h"
-#include "numeric/print_spec.h"
+#include "numeric/print_directive.h"
 #include "qxw32/bcd.h"
 
 namespace qxw32 {
@@ -44,30 +44,30 @@ struct PrintArgument {
   PrintArgument() : integer(0) {}
 };
 
-// What the value of a valid specification reads; kNone for "%".
+// What the value of a valid directive reads; kNone for "%".
 template <Variant V>
-inline ArgumentKind ValueKind(const PrintSpec& spec) {
-  uint16_t c = spec.conversion;
-  if (IsIntegerConversion(c)) return spec.size == PrintSize::kLong ? ArgumentKind::kLong : ArgumentKind::kInt;
+inline ArgumentKind ValueKind(const PrintDirective& directive) {
+  uint16_t c = directive.conversion;
+  if (IsIntegerConversion(c)) return directive.size == PrintSize::kLong ? ArgumentKind::kLong : ArgumentKind::kInt;
   if (IsFloatingConversion(c)) {
-    if (spec.bcd) return ArgumentKind::kBCD;
-    return spec.size == PrintSize::kLongDouble ? ArgumentKind::kLongDouble : ArgumentKind::kDouble;
+    if (directive.bcd) return ArgumentKind::kBCD;
+    return directive.size == PrintSize::kLongDouble ? ArgumentKind::kLongDouble : ArgumentKind::kDouble;
   }
   switch (c) {
     case 's': return V == Variant::kWide ? ArgumentKind::kWideText : ArgumentKind::kText;
     case 'p': return ArgumentKind::kPointer;
-    case 'n': return spec.size == PrintSize::kShort ? ArgumentKind::kShortCount : ArgumentKind::kCount;
+    case 'n': return directive.size == PrintSize::kShort ? ArgumentKind::kShortCount : ArgumentKind::kCount;
     default: return ArgumentKind::kNone;
   }
 }
 
 
 // The arguments a format consumes. Without numbers they are taken in the caller's order; with
-// numbers, the first kMaxNumberedSpecs specifications are planned, each taking the argument its
-// number names (its place among the specifications when it has none), and a "*" of such a
-// specification the argument right after it, which moves every later number up by one.
+// numbers, the first kMaxNumberedDirectives directives are planned, each taking the argument its
+// number names (its place among the directives when it has none), and a "*" of such a
+// directive the argument right after it, which moves every later number up by one.
 constexpr size_t kMaxPlannedArguments = 256;
-constexpr int kMaxNumberedSpecs = 32;
+constexpr int kMaxNumberedDirectives = 32;
 // A numbered list must fit in 64 slots of 32 bits (a double takes two, a long double three);
 // a longer one is consumed in the caller's order.
 constexpr int kNumberedSlots = 64;
@@ -82,7 +82,7 @@ struct ArgumentPlan {
   uint8_t consumed[kMaxPlannedArguments];           // the caller's place of each taken in turn
 };
 
-// Plans the arguments of the specifications before the first invalid one.
+// Plans the arguments of the directives before the first invalid one.
 template <Variant V>
 void PlanArguments(const CLocale* locale, const UnitOf<V>* format, ArgumentPlan* plan);
 

@@ -10,7 +10,7 @@
 #include "numeric/print_digits.h"
 #include "numeric/print_field.h"
 #include "numeric/print_sink.h"
-#include "numeric/print_spec.h"
+#include "numeric/print_directive.h"
 
 namespace qxw32 {
 
@@ -91,12 +91,12 @@ inline const char* SpecialText(const DecimalNumber& number) {
 
 // Integer conversions, "%c" among them.
 template <Variant V>
-void PrintInteger(PrintContext<V>& c, const PrintSpec& spec, int32_t value);
+void PrintInteger(PrintContext<V>& c, const PrintDirective& directive, int32_t value);
 // "e", "E", "f", "g", "G"; false for a BCD argument that is no BCD number.
 template <Variant V>
-bool PrintFloating(PrintContext<V>& c, const PrintSpec& spec, const PrintArgument& value);
+bool PrintFloating(PrintContext<V>& c, const PrintDirective& directive, const PrintArgument& value);
 // "M" and "I"; false as for PrintFloating.
 template <Variant V>
-bool PrintMoney(PrintContext<V>& c, const PrintSpec& spec, const PrintArgument& value);
+bool PrintMoney(PrintContext<V>& c, const PrintDirective& directive, const PrintArgument& value);
 
 }  // namespace qxw32

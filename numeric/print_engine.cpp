@@ -8,27 +8,27 @@
 namespace qxw32 {
 namespace {
 
-// Puts the "*" arguments of spec in their places; false when one is missing.
-bool TakeStars(ArgumentSource& args, PrintSpec* spec) {
+// Puts the "*" arguments of directive in their places; false when one is missing.
+bool TakeStars(ArgumentSource& args, PrintDirective* directive) {
   PrintArgument a;
-  if (spec->width_star) {
+  if (directive->width_star) {
     if (!args.Next(ArgumentKind::kInt, &a)) return false;
     auto width = static_cast<int16_t>(a.integer);
-    spec->width = width < 0 ? -1 : width;  // a negative width gives no padding
+    directive->width = width < 0 ? -1 : width;  // a negative width gives no padding
   }
-  if (spec->left_precision_star) {
+  if (directive->left_precision_star) {
     if (!args.Next(ArgumentKind::kInt, &a)) return false;
     auto left = static_cast<int16_t>(a.integer);
-    spec->left_precision = left == INT16_MIN ? kMaxPrintField : static_cast<int16_t>(left < 0 ? -left : left);
+    directive->left_precision = left == INT16_MIN ? kMaxPrintField : static_cast<int16_t>(left < 0 ? -left : left);
   }
-  if (spec->fill_star) {
+  if (directive->fill_star) {
     if (!args.Next(ArgumentKind::kInt, &a)) return false;
-    spec->fill = static_cast<uint16_t>(a.integer);
+    directive->fill = static_cast<uint16_t>(a.integer);
   }
-  if (spec->precision_star) {
+  if (directive->precision_star) {
     if (!args.Next(ArgumentKind::kInt, &a)) return false;
     auto precision = static_cast<int16_t>(a.integer);
-    spec->precision = precision < 0 ? -1 : precision;
+    directive->precision = precision < 0 ? -1 : precision;
   }
   return true;
 }
@@ -55,9 +55,9 @@ class Printer {
         p = T::Next(locale_, next);
         continue;
       }
-      PrintSpec spec;
-      ParsedSpec<V> parsed = ParseSpec<V>(locale_, p, &spec);
-      if (!parsed.valid || !Convert(spec)) {
+      PrintDirective directive;
+      ParsedDirective<V> parsed = ParseDirective<V>(locale_, p, &directive);
+      if (!parsed.valid || !Convert(directive)) {
         sink_.PutText(p, SIZE_MAX);
         return;
       }
@@ -83,52 +83,52 @@ class Printer {
     }
   }
 
-  // Takes the arguments of spec and prints them; false, with nothing printed, when an argument
+  // Takes the arguments of directive and prints them; false, with nothing printed, when an argument
   // is missing or a BCD record is no number. Inline in Run, so that the sink stays in registers
   // through a plain "%d" or "%s".
-  [[gnu::always_inline]] bool Convert(PrintSpec& spec) {
-    if ((spec.width_star || spec.left_precision_star || spec.fill_star || spec.precision_star) &&
-        !TakeStars(args_, &spec)) {
+  [[gnu::always_inline]] bool Convert(PrintDirective& directive) {
+    if ((directive.width_star || directive.left_precision_star || directive.fill_star || directive.precision_star) &&
+        !TakeStars(args_, &directive)) {
       return false;
     }
     PrintArgument value;
-    ArgumentKind kind = ValueKind<V>(spec);
+    ArgumentKind kind = ValueKind<V>(directive);
     if (kind != ArgumentKind::kNone && !args_.Next(kind, &value)) return false;
-    const uint16_t conversion = spec.conversion;
+    const uint16_t conversion = directive.conversion;
     if (IsIntegerConversion(conversion)) {
-      if (!PutPlainInteger<V>(sink_, spec, value.integer)) PrintInteger<V>(context_, spec, value.integer);
+      if (!PutPlainInteger<V>(sink_, directive, value.integer)) PrintInteger<V>(context_, directive, value.integer);
       return true;
     }
     switch (conversion) {
-      case 'M': case 'I': return PrintMoney<V>(context_, spec, value);
-      case 's': PrintText(spec, static_cast<const Unit*>(value.address)); return true;
-      case 'p': PrintPointer(spec, value.address); return true;
+      case 'M': case 'I': return PrintMoney<V>(context_, directive, value);
+      case 's': PrintText(directive, static_cast<const Unit*>(value.address)); return true;
+      case 'p': PrintPointer(directive, value.address); return true;
       case 'n': StoreCount(kind, value.address); return true;
       case '%': sink_.PutCode('%'); return true;
-      default: return PrintFloating<V>(context_, spec, value);
+      default: return PrintFloating<V>(context_, directive, value);
     }
   }
 
-  [[gnu::always_inline]] void PrintText(const PrintSpec& spec, const Unit* text) {
+  [[gnu::always_inline]] void PrintText(const PrintDirective& directive, const Unit* text) {
     static constexpr Unit kNullText[] = {'0', 0};
     if (text == nullptr) text = kNullText;
-    size_t limit = spec.precision >= 0 ? static_cast<size_t>(spec.precision) : SIZE_MAX;
-    if (spec.width <= 0) {
+    size_t limit = directive.precision >= 0 ? static_cast<size_t>(directive.precision) : SIZE_MAX;
+    if (directive.width <= 0) {
       sink_.PutText(text, limit);
       return;
     }
     Field<V> field;
     field.Text(text, CharCount<V>(locale_, text, limit));
-    field.Emit(locale_, sink_, spec.width, spec.left, false);
+    field.Emit(locale_, sink_, directive.width, directive.left, false);
   }
 
   // Every hexadecimal digit of the address, whatever its value.
-  void PrintPointer(const PrintSpec& spec, const void* address) {
+  void PrintPointer(const PrintDirective& directive, const void* address) {
     static constexpr size_t kDigits = sizeof(uintptr_t) * 2;
     char digits[kDigits];
     auto value = reinterpret_cast<uintptr_t>(address);
     for (size_t i = kDigits; i-- != 0; value >>= 4) digits[i] = "0123456789ABCDEF"[value & 0xF];
-    EmitField<V>(locale_, sink_, spec.width, spec.left, false, [&](auto& field) { field.Ascii(digits, kDigits); });
+    EmitField<V>(locale_, sink_, directive.width, directive.left, false, [&](auto& field) { field.Ascii(digits, kDigits); });
   }
 
   void StoreCount(ArgumentKind kind, const void* address) {

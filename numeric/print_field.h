@@ -13,7 +13,7 @@
 #include "ctype/string_ops.h"
 #include "ctype/translate.h"
 #include "numeric/print_sink.h"
-#include "numeric/print_spec.h"
+#include "numeric/print_directive.h"
 
 namespace qxw32 {
 

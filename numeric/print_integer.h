@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "numeric/print_sink.h"
-#include "numeric/print_spec.h"
+#include "numeric/print_directive.h"
 
 namespace qxw32 {
 
@@ -47,9 +47,9 @@ struct IntegerValue {
   bool negative;
 };
 
-inline IntegerValue IntegerValueOf(const PrintSpec& spec, int32_t value) {
-  const bool full = spec.size == PrintSize::kLong;
-  if (spec.conversion == 'd' || spec.conversion == 'i') {
+inline IntegerValue IntegerValueOf(const PrintDirective& directive, int32_t value) {
+  const bool full = directive.size == PrintSize::kLong;
+  if (directive.conversion == 'd' || directive.conversion == 'i') {
     int32_t v = full ? value : static_cast<int16_t>(value);
     bool negative = v < 0;
     return {negative ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v), negative};
@@ -64,15 +64,15 @@ inline unsigned IntegerBase(uint16_t conversion) {
 // Prints an integer conversion ("%c" aside) that no width, precision or flag shapes and answers
 // true; false, with nothing printed, for any other.
 template <Variant V>
-inline bool PutPlainInteger(PrintSink<V>& sink, const PrintSpec& spec, int32_t value) {
-  if (spec.conversion == 'c' || spec.width > 0 || spec.precision >= 0 || spec.group || spec.plus || spec.space ||
-      spec.alternate) {
+inline bool PutPlainInteger(PrintSink<V>& sink, const PrintDirective& directive, int32_t value) {
+  if (directive.conversion == 'c' || directive.width > 0 || directive.precision >= 0 || directive.group || directive.plus || directive.space ||
+      directive.alternate) {
     return false;
   }
-  IntegerValue v = IntegerValueOf(spec, value);
+  IntegerValue v = IntegerValueOf(directive, value);
   char digits[16];
   char* end = digits + sizeof digits;
-  char* first = IntegerDigits(v.magnitude, IntegerBase(spec.conversion), spec.conversion == 'X', end);
+  char* first = IntegerDigits(v.magnitude, IntegerBase(directive.conversion), directive.conversion == 'X', end);
   if (v.negative) *--first = '-';
   sink.PutAscii(first, static_cast<size_t>(end - first));
   return true;

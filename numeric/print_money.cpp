@@ -28,29 +28,29 @@ const char* PatternOf(const QXMonetaryBytes& m, bool negative, bool parentheses)
 }  // namespace
 
 template <Variant V>
-bool PrintMoney(PrintContext<V>& c, const PrintSpec& spec, const PrintArgument& value) {
+bool PrintMoney(PrintContext<V>& c, const PrintDirective& directive, const PrintArgument& value) {
   using Unit = UnitOf<V>;
   static constexpr Unit kEmpty[] = {0};
   static constexpr Unit kMinus[] = {'-', 0};
   const auto& monetary = c.conventions.monetary;
-  const bool international = spec.conversion == 'I';
+  const bool international = directive.conversion == 'I';
   const QXMonetaryBytes bytes = {monetary.international_fraction_digits, monetary.fraction_digits,
                                  monetary.positive_symbol_precedes,      monetary.positive_separated_by_space,
                                  monetary.negative_symbol_precedes,      monetary.negative_separated_by_space,
                                  monetary.positive_sign_position,        monetary.negative_sign_position};
 
-  int precision = spec.precision >= 0 ? (spec.precision > kMaxPrintPrecision ? kMaxPrintPrecision : spec.precision)
+  int precision = directive.precision >= 0 ? (directive.precision > kMaxPrintPrecision ? kMaxPrintPrecision : directive.precision)
                                       : FractionDigits(international ? bytes.internationalFractionDigits
                                                                      : bytes.fractionDigits);
   DecimalNumber number;
   if (!DecimalOf(value, Notation::kFixed, precision, false, &number)) return false;
   if (number.special != Special::kNone) {
-    EmitField<V>(c.locale, c.sink, spec.width, spec.left, false,
+    EmitField<V>(c.locale, c.sink, directive.width, directive.left, false,
                  [&](auto& field) { field.Ascii(SpecialText(number), 4); });
     return true;
   }
 
-  const Unit* currency = spec.no_symbol ? kEmpty
+  const Unit* currency = directive.no_symbol ? kEmpty
                          : international ? monetary.international_currency_symbol
                                          : monetary.currency_symbol;
   size_t currency_chars = CharCount<V>(c.locale, currency);
@@ -66,10 +66,10 @@ bool PrintMoney(PrintContext<V>& c, const PrintSpec& spec, const PrintArgument& 
                                      : monetary.positive_sign;
   uint16_t point = FirstCharCode<V>(c.locale, monetary.monetary_decimal_point);
   if (point == 0) point = c.DecimalPoint();
-  const Grouping* grouping = spec.group ? c.MonetaryGrouping() : nullptr;
+  const Grouping* grouping = directive.group ? c.MonetaryGrouping() : nullptr;
 
-  const char* pattern = international ? "$ -v" : PatternOf(bytes, number.negative, spec.parentheses);
-  EmitField<V>(c.locale, c.sink, spec.width, spec.left, false, [&](auto& field) {
+  const char* pattern = international ? "$ -v" : PatternOf(bytes, number.negative, directive.parentheses);
+  EmitField<V>(c.locale, c.sink, directive.width, directive.left, false, [&](auto& field) {
     for (const char* p = pattern; *p != 0; ++p) {
       switch (*p) {
         case '$': field.Text(currency, currency_chars); break;
@@ -77,11 +77,11 @@ bool PrintMoney(PrintContext<V>& c, const PrintSpec& spec, const PrintArgument& 
         case 'v': {
           size_t first_group;
           size_t integer_chars = number.integer_count + Separators(grouping, number.integer_count, &first_group);
-          if (spec.left_precision > 0 && static_cast<size_t>(spec.left_precision) > integer_chars) {
-            field.Fill(spec.zero && spec.width >= 0 ? '0' : spec.fill, spec.left_precision - integer_chars);
+          if (directive.left_precision > 0 && static_cast<size_t>(directive.left_precision) > integer_chars) {
+            field.Fill(directive.zero && directive.width >= 0 ? '0' : directive.fill, directive.left_precision - integer_chars);
           }
           field.Digits(number.integer, number.integer_count, grouping);
-          if (number.fraction_count != 0 || spec.alternate) field.Code(point);
+          if (number.fraction_count != 0 || directive.alternate) field.Code(point);
           field.Digits(number.fraction, number.fraction_count, nullptr);
           break;
         }
@@ -96,8 +96,8 @@ bool PrintMoney(PrintContext<V>& c, const PrintSpec& spec, const PrintArgument& 
   return true;
 }
 
-template bool PrintMoney<Variant::kNarrow>(PrintContext<Variant::kNarrow>&, const PrintSpec&, const PrintArgument&);
-template bool PrintMoney<Variant::kWide>(PrintContext<Variant::kWide>&, const PrintSpec&, const PrintArgument&);
-template bool PrintMoney<Variant::kMulti>(PrintContext<Variant::kMulti>&, const PrintSpec&, const PrintArgument&);
+template bool PrintMoney<Variant::kNarrow>(PrintContext<Variant::kNarrow>&, const PrintDirective&, const PrintArgument&);
+template bool PrintMoney<Variant::kWide>(PrintContext<Variant::kWide>&, const PrintDirective&, const PrintArgument&);
+template bool PrintMoney<Variant::kMulti>(PrintContext<Variant::kMulti>&, const PrintDirective&, const PrintArgument&);
 
 }  // namespace qxw32

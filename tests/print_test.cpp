@@ -1,5 +1,5 @@
 // Formatted printing: every conversion, flag and size in the three variants, the locale's
-// separators, grouping and money, numbered arguments, invalid specifications, and the bounds of
+// separators, grouping and money, numbered arguments, invalid directives, and the bounds of
 // the destination.
 #include <gtest/gtest.h>
 
@@ -202,9 +202,9 @@ TEST_F(Print, StringsPointersAndCounts) {
   }
 }
 
-// The rest of the format from the specification's "%" is printed as it stands, and nothing
+// The rest of the format from the directive's "%" is printed as it stands, and nothing
 // after it is read.
-TEST_F(Print, AnInvalidSpecificationEndsThePrinting) {
+TEST_F(Print, AnInvalidDirectiveEndsThePrinting) {
   ExpectRows<int>(SystemLocales(), {
                                        {"abc%y def %d", 1, "abc%y def %d"},
                                        {"abc%", 1, "abc%"},
@@ -293,15 +293,15 @@ TEST_F(Print, NumberedArguments) {
   EXPECT_EQ(PrintIn(h, "%2$Lf %1$d", 7, 2.5L).text, "2.500000 7");
   // The star of "%1$*d" is the argument after 1, and argument 2 becomes 3.
   EXPECT_EQ(PrintIn(h, "[%1$*d] %2$s", 42, 5, Str{"x"}).text, "[   42] x");
-  // Argument 2 is taken by no specification: it is read as an int.
+  // Argument 2 is taken by no directive: it is read as an int.
   EXPECT_EQ(PrintIn(h, "%3$s %1$d", 1, 2, Str{"three"}).text, "three 1");
-  // A specification without a number takes its place among the specifications.
+  // A directive without a number takes its place among the directives.
   EXPECT_EQ(PrintIn(h, "%d %1$d %d", 4, 5, 6).text, "4 4 6");
   // Taken as another type: invalid from there on.
   EXPECT_EQ(PrintIn(h, "%1$d %1$s", 4).text, "4 %1$s");
   // "$" after other characters clears them.
   EXPECT_EQ(PrintIn(h, "[%-5$d]", 4).text, "[4]");
-  // More than 32 specifications: the 33rd finds nothing to take.
+  // More than 32 directives: the 33rd finds nothing to take.
   std::string format;
   for (int i = 0; i < 33; ++i) format += "%1$d";
   EXPECT_EQ(PrintIn(h, format + "x", 9).text, std::string(32, '9') + "%1$dx");

@@ -1,6 +1,6 @@
 /* qxw32 — formatted printing under a locale's numeric and monetary conventions.
  *
- * A format is text with conversion specifications:
+ * A format is text with conversion directives:
  *
  *   "%" [number "$"] flags [width] [":" left precision] ["." precision] [size] conversion
  *
@@ -38,16 +38,16 @@
  *                fraction digits, laid out as symbol, blank, sign, amount
  *   %%           "%"
  * "B" with any other conversion, an unknown conversion and a character below 32 in a
- * specification make it invalid: the format from its "%" on is printed as it stands, and
+ * directive make it invalid: the format from its "%" on is printed as it stands, and
  * printing ends there.
  *
- * Numbered arguments ("%2$d"): when a specification holds "$", the first 32 specifications take
- * the argument their number names (their place among the specifications when they have none),
- * and a "*" of such a specification takes the argument right after it, which moves every later
- * number up by one. The arguments are read once, in order, as the types their specifications
- * name (an argument no specification names as an int), when they fit in 64 slots of 32 bits (a
- * double takes two, a long double three); otherwise in the order the specifications consume
- * them. A numbered argument taken as two different types makes the second specification
+ * Numbered arguments ("%2$d"): when a directive holds "$", the first 32 directives take
+ * the argument their number names (their place among the directives when they have none),
+ * and a "*" of such a directive takes the argument right after it, which moves every later
+ * number up by one. The arguments are read once, in order, as the types their directives
+ * name (an argument no directive names as an int), when they fit in 64 slots of 32 bits (a
+ * double takes two, a long double three); otherwise in the order the directives consume
+ * them. A numbered argument taken as two different types makes the second directive
  * invalid.
  *
  * Counts are in characters; Multibyte counts a double-byte character once. The bounded forms

@@ -1,9 +1,9 @@
-#include "numeric/print_spec.h"
+#include "numeric/print_directive.h"
 
 namespace qxw32 {
 namespace {
 
-// The stages of a specification; a character is accepted only in the stages that allow it.
+// The stages of a directive; a character is accepted only in the stages that allow it.
 enum Stage : int {
   kFlags = 0,
   kAfterZero = 1,
@@ -13,7 +13,7 @@ enum Stage : int {
   kSize = 6,
 };
 
-// What a character of a specification is, by its ASCII code; everything else is invalid.
+// What a character of a directive is, by its ASCII code; everything else is invalid.
 enum class Role : uint8_t { kInvalid, kFlag, kDigit, kStar, kColon, kParenthesis, kDot, kSize, kDollar, kConversion };
 
 constexpr auto kRoles = [] {
@@ -42,23 +42,23 @@ void AddDigit(int16_t& field, int digit) {
   field = static_cast<int16_t>(value > kMaxPrintField ? kMaxPrintField : value);
 }
 
-void SetFlag(PrintSpec* spec, uint16_t c) {
+void SetFlag(PrintDirective* directive, uint16_t c) {
   switch (c) {
-    case '+': spec->plus = true; break;
-    case ' ': spec->space = true; break;
-    case '#': spec->alternate = true; break;
-    case '-': spec->left = true; break;
-    case '!': spec->no_symbol = true; break;
-    default: spec->group = true; break;
+    case '+': directive->plus = true; break;
+    case ' ': directive->space = true; break;
+    case '#': directive->alternate = true; break;
+    case '-': directive->left = true; break;
+    case '!': directive->no_symbol = true; break;
+    default: directive->group = true; break;
   }
 }
 
-void SetSize(PrintSpec* spec, uint16_t c) {
+void SetSize(PrintDirective* directive, uint16_t c) {
   switch (c) {
-    case 'h': case 'H': spec->size = PrintSize::kShort; break;
-    case 'l': spec->size = PrintSize::kLong; break;
-    case 'L': spec->size = PrintSize::kLongDouble; break;
-    case 'B': spec->bcd = true; break;
+    case 'h': case 'H': directive->size = PrintSize::kShort; break;
+    case 'l': directive->size = PrintSize::kLong; break;
+    case 'L': directive->size = PrintSize::kLongDouble; break;
+    case 'B': directive->bcd = true; break;
     default: break;  // "N" and "F"
   }
 }
@@ -66,7 +66,7 @@ void SetSize(PrintSpec* spec, uint16_t c) {
 }  // namespace
 
 template <Variant V>
-ParsedSpec<V> ParseFullSpec(const CLocale* locale, const UnitOf<V>* p, PrintSpec* spec) {
+ParsedDirective<V> ParseFullDirective(const CLocale* locale, const UnitOf<V>* p, PrintDirective* directive) {
   using T = StringTraits<V>;
   const UnitOf<V>* after_percent = p;
   int stage = kFlags;
@@ -78,33 +78,33 @@ ParsedSpec<V> ParseFullSpec(const CLocale* locale, const UnitOf<V>* p, PrintSpec
         return {false, p};  // the terminator and every other character below 32 among them
       case Role::kFlag:
         if (stage != kFlags) return {false, p};
-        SetFlag(spec, c);
+        SetFlag(directive, c);
         break;
       case Role::kDigit:
         if (c == '0' && stage == kFlags) {
-          spec->zero = !spec->left;
+          directive->zero = !directive->left;
           stage = kAfterZero;
         } else if (stage <= kWidth) {
-          AddDigit(spec->width, c - '0');
+          AddDigit(directive->width, c - '0');
           stage = kWidth;
         } else if (stage == kLeftPrecision) {
-          AddDigit(spec->left_precision, c - '0');
+          AddDigit(directive->left_precision, c - '0');
         } else if (stage == kPrecision) {
-          AddDigit(spec->precision, c - '0');
+          AddDigit(directive->precision, c - '0');
         } else {
           return {false, p};
         }
         break;
       case Role::kStar:
         if (stage <= kAfterZero) {
-          spec->width_star = true;
+          directive->width_star = true;
           stage = kLeftPrecision;
-        } else if (stage == kLeftPrecision && colon && !spec->left_precision_star) {
-          spec->left_precision_star = true;
-        } else if (stage == kLeftPrecision && colon && !spec->fill_star) {
-          spec->fill_star = true;
+        } else if (stage == kLeftPrecision && colon && !directive->left_precision_star) {
+          directive->left_precision_star = true;
+        } else if (stage == kLeftPrecision && colon && !directive->fill_star) {
+          directive->fill_star = true;
         } else if (stage == kPrecision) {
-          spec->precision_star = true;
+          directive->precision_star = true;
           stage = kSize;
         } else {
           return {false, p};
@@ -117,20 +117,20 @@ ParsedSpec<V> ParseFullSpec(const CLocale* locale, const UnitOf<V>* p, PrintSpec
         break;
       case Role::kParenthesis:
         if (stage > kWidth) return {false, p};
-        spec->parentheses = true;
+        directive->parentheses = true;
         break;
       case Role::kDot:
         if (stage >= kPrecision) return {false, p};
-        spec->precision = 0;
+        directive->precision = 0;
         stage = kPrecision;
         break;
       case Role::kSize:
-        SetSize(spec, c);
+        SetSize(directive, c);
         stage = kSize;
         break;
       case Role::kDollar: {
         // Only digits directly after "%" number the argument; any "$" drops what came before.
-        const bool first = !spec->numbered;
+        const bool first = !directive->numbered;
         uint16_t number = 0;
         bool digits = p != after_percent;
         for (const UnitOf<V>* q = after_percent; q != p && digits; q = T::Next(locale, q)) {
@@ -139,24 +139,24 @@ ParsedSpec<V> ParseFullSpec(const CLocale* locale, const UnitOf<V>* p, PrintSpec
           number = static_cast<uint16_t>(number * 10 + (d - '0'));
           if (number > kMaxArgumentNumber) number = kMaxArgumentNumber;
         }
-        *spec = PrintSpec{};
-        spec->numbered = true;
-        if (first && digits) spec->number = number;
+        *directive = PrintDirective{};
+        directive->numbered = true;
+        if (first && digits) directive->number = number;
         stage = kFlags;
         colon = false;
         break;
       }
       case Role::kConversion:
         // BCD records are printed by the floating conversions alone.
-        if (spec->bcd && !IsFloatingConversion(c)) return {false, p};
-        spec->conversion = c;
+        if (directive->bcd && !IsFloatingConversion(c)) return {false, p};
+        directive->conversion = c;
         return {true, T::Next(locale, p)};
     }
   }
 }
 
-template ParsedSpec<Variant::kNarrow> ParseFullSpec<Variant::kNarrow>(const CLocale*, const char*, PrintSpec*);
-template ParsedSpec<Variant::kWide> ParseFullSpec<Variant::kWide>(const CLocale*, const char16_t*, PrintSpec*);
-template ParsedSpec<Variant::kMulti> ParseFullSpec<Variant::kMulti>(const CLocale*, const char*, PrintSpec*);
+template ParsedDirective<Variant::kNarrow> ParseFullDirective<Variant::kNarrow>(const CLocale*, const char*, PrintDirective*);
+template ParsedDirective<Variant::kWide> ParseFullDirective<Variant::kWide>(const CLocale*, const char16_t*, PrintDirective*);
+template ParsedDirective<Variant::kMulti> ParseFullDirective<Variant::kMulti>(const CLocale*, const char*, PrintDirective*);
 
 }  // namespace qxw32

@@ -1,10 +1,10 @@
-// One conversion specification of a print format, read into a record before anything is
+// One conversion directive of a print format, read into a record before anything is
 // converted, so that the printer and the argument pre-scan read formats alike:
 //
 //   "%" [number "$"] flags [width] [":" left precision] ["." precision] [size] conversion
 //
 // Width, left precision and precision are decimal numbers or "*" (an argument). The parser is a
-// state machine over stages; a character a stage does not accept makes the specification
+// state machine over stages; a character a stage does not accept makes the directive
 // invalid.
 #pragma once
 
@@ -28,7 +28,7 @@ enum class PrintSize : uint8_t {
   kLongDouble,  // "L"
 };
 
-struct PrintSpec {
+struct PrintDirective {
   bool left = false;         // "-"
   bool plus = false;         // "+"
   bool space = false;        // " "
@@ -57,7 +57,7 @@ struct PrintSpec {
 };
 
 template <Variant V>
-struct ParsedSpec {
+struct ParsedDirective {
   bool valid;
   // After the conversion character when valid.
   const UnitOf<V>* end;
@@ -82,23 +82,23 @@ inline constexpr auto kConversionCharacters = [] {
 
 inline bool IsConversion(uint16_t c) { return c < 128 && kConversionCharacters.is[c]; }
 
-// The specification whose first character after "%" is at p, when that is not its conversion.
+// The directive whose first character after "%" is at p, when that is not its conversion.
 template <Variant V>
-ParsedSpec<V> ParseFullSpec(const CLocale* locale, const UnitOf<V>* p, PrintSpec* spec);
+ParsedDirective<V> ParseFullDirective(const CLocale* locale, const UnitOf<V>* p, PrintDirective* directive);
 
-// Reads the specification after the "%" at percent into spec, which must be as a PrintSpec is
+// Reads the directive after the "%" at percent into directive, which must be as a PrintDirective is
 // made. A "$" clears what was read before it (and sets number when only digits stood between
 // "%" and it).
 template <Variant V>
-ParsedSpec<V> ParseSpec(const CLocale* locale, const UnitOf<V>* percent, PrintSpec* spec) {
+ParsedDirective<V> ParseDirective(const CLocale* locale, const UnitOf<V>* percent, PrintDirective* directive) {
   using T = StringTraits<V>;
   const UnitOf<V>* p = T::Next(locale, percent);
-  // Most specifications are a conversion alone.
+  // Most directives are a conversion alone.
   if (uint16_t c = T::Read(locale, p); IsConversion(c)) {
-    spec->conversion = c;
+    directive->conversion = c;
     return {true, T::Next(locale, p)};
   }
-  return ParseFullSpec<V>(locale, p, spec);
+  return ParseFullDirective<V>(locale, p, directive);
 }
 
 }  // namespace qxw32
