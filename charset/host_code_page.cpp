@@ -9,6 +9,7 @@
 #include "config/host_locale_info.h"
 #include "frame/client.h"
 #include "platform/host.h"
+#include "qxw32/charset.h"
 
 namespace qxw32 {
 namespace {
@@ -53,6 +54,35 @@ TCharacterSet* CodePageSet(uint16_t code_page) {
     return made;
   }
   return nullptr;
+}
+
+namespace {
+
+bool IsDoubleByteCodePage(uint16_t code_page) {
+  TCharacterSet* set = CodePageSet(code_page);
+  return set != nullptr && set->Kind() == kMultiByteSet;
+}
+
+}  // namespace
+
+Variant PlatformVariant(const char* name) {
+  char charset[QX_CHARSET_NAME_SIZE] = {};
+  QX_GetLocaleCharacterSetName(name, charset);
+  if (IsUnicodeName(charset)) return Variant::kWide;
+  unsigned code_page = 0;
+  if (std::strncmp(charset, "WIN", 3) == 0) {
+    for (const char* p = charset + 3; *p >= '0' && *p <= '9' && code_page < 0x10000; ++p) code_page = code_page * 10 + (*p - '0');
+  }
+  const bool double_byte = code_page != 0 && code_page < 0x10000 && IsDoubleByteCodePage(static_cast<uint16_t>(code_page));
+  return double_byte ? Variant::kMulti : Variant::kNarrow;
+}
+
+void MarkCodePageLeadBytes(uint16_t code_page, uint8_t* map) {
+  if (!IsDoubleByteCodePage(code_page)) return;
+  const auto* multibyte = static_cast<const TMultiByte*>(CodePageSet(code_page));
+  for (int b = 1; b < 256; ++b) {
+    if (!multibyte->IsOneByte(static_cast<uint8_t>(b))) map[b / 8] |= static_cast<uint8_t>(1 << (b % 8));
+  }
 }
 
 size_t EncodeInCodePage(TCharacterSet* set, const char16_t* text, char* out, size_t size) {

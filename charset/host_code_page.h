@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "locale/variant.h"
+
 namespace qxw32 {
 
 class TCharacterSet;
@@ -13,6 +15,13 @@ class TCharacterSet;
 // libraries), made once per process and unchanged from then on, so any thread may read it. Null
 // when no such set can be found; a later call tries again.
 TCharacterSet* CodePageSet(uint16_t code_page);
+
+// The variant a platform name asks for: Wide for "Unicode", Multibyte for a double-byte code
+// page, else Narrow.
+Variant PlatformVariant(const char* name);
+// Sets the bit of every lead byte of a double-byte code page in map (32 bytes, bit b % 8 of
+// byte b / 8); leaves map alone for any other code page.
+void MarkCodePageLeadBytes(uint16_t code_page, uint8_t* map);
 
 // Unicode text (units, terminated) in the set's codes: a character the set lacks becomes '?',
 // as the host writes it; without a set only ASCII passes. Writes whole characters into out,

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "charset/utf8.h"
+#include "ctype/utf8.h"
 #include "config/host_identifiers.h"
 #include "config/host_pictures.h"
 

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "charset/character_set.h"
 #include "charset/host_code_page.h"
 #include "config/host_identifiers.h"
 #include "config/host_locale_info.h"
@@ -61,20 +60,6 @@ int32_t PlatformIdentifier(const char* name, uint32_t* lcid) {
 
 namespace {
 
-// The variant a platform name asks for: Wide for "Unicode", Multibyte for a double-byte code
-// page, else Narrow.
-Variant PlatformVariant(const char* name) {
-  char charset[QX_CHARSET_NAME_SIZE] = {};
-  QX_GetLocaleCharacterSetName(name, charset);
-  if (IsUnicodeName(charset)) return Variant::kWide;
-  unsigned code_page = 0;
-  if (std::strncmp(charset, "WIN", 3) == 0) {
-    for (const char* p = charset + 3; *p >= '0' && *p <= '9' && code_page < 0x10000; ++p) code_page = code_page * 10 + (*p - '0');
-  }
-  TCharacterSet* set = code_page != 0 && code_page < 0x10000 ? CodePageSet(static_cast<uint16_t>(code_page)) : nullptr;
-  return set != nullptr && set->Kind() == kMultiByteSet ? Variant::kMulti : Variant::kNarrow;
-}
-
 void DescribePlatformLocale(OpenWork& work) {
   QXLocaleInfo& d = work.description->info;
   d = QXLocaleInfo{};
@@ -97,12 +82,7 @@ void DescribePlatformLocale(OpenWork& work) {
 // A Multibyte locale that no library describes takes its lead bytes from its code page.
 void MarkLeadBytes(TLocale* locale, uint32_t lcid) {
   if (locale->variant() != Variant::kMulti || locale->lead_byte_map == nullptr) return;
-  TCharacterSet* set = CodePageSet(AnsiCodePageOf(lcid));
-  if (set == nullptr || set->Kind() != kMultiByteSet) return;
-  const auto* multibyte = static_cast<const TMultiByte*>(set);
-  for (int b = 1; b < 256; ++b) {
-    if (!multibyte->IsOneByte(static_cast<uint8_t>(b))) locale->lead_byte_map[b / 8] |= static_cast<uint8_t>(1 << (b % 8));
-  }
+  MarkCodePageLeadBytes(AnsiCodePageOf(lcid), locale->lead_byte_map);
 }
 
 }  // namespace

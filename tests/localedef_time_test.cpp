@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "charset/utf8.h"
+#include "ctype/utf8.h"
 #include "library/writer/library_writer.h"
 #include "library/writer/time_payload.h"
 #include "glibc_locale.h"

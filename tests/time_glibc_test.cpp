@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "charset/utf8.h"
+#include "ctype/utf8.h"
 #include "library_fixture.h"
 #include "locale/locale.h"
 #include "qxw32.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "charset/utf8.h"
+#include "ctype/utf8.h"
 
 namespace qxw32 {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "charset/utf8.h"
+#include "ctype/utf8.h"
 
 namespace qxw32::writer {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "charset/utf8.h"
+#include "ctype/utf8.h"
 #include "library/writer/slot_text.h"
 #include "tools/localedef/diagnostics.h"
 #include "tools/localedef/source_model.h"

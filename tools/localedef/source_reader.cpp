@@ -7,7 +7,7 @@
 #include <set>
 #include <utility>
 
-#include "charset/utf8.h"
+#include "ctype/utf8.h"
 #include "tools/localedef/source_tokenizer.h"
 
 namespace qxw32::localedef {

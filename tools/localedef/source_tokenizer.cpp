@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "charset/utf8.h"
+#include "ctype/utf8.h"
 
 namespace qxw32::localedef {
 

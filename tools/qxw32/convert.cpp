@@ -10,7 +10,7 @@
 
 #include <qxw32.h>
 
-#include "charset/utf8.h"
+#include "ctype/utf8.h"
 #include "io.h"
 #include "library_call.h"
 #include "locale_choice.h"

@@ -4,7 +4,7 @@
 
 #include "charset/character_set.h"
 #include "charset/conversion_class.h"
-#include "charset/utf8.h"
+#include "ctype/utf8.h"
 #include "frame/client.h"
 #include "platform/host.h"
 #include "report.h"

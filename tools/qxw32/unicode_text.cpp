@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "charset/utf8.h"
+#include "ctype/utf8.h"
 
 namespace qxw32_tool {
 

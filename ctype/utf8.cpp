@@ -1,4 +1,4 @@
-#include "charset/utf8.h"
+#include "ctype/utf8.h"
 
 namespace qxw32::utf8 {
 namespace {

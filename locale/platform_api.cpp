@@ -1,8 +1,9 @@
 // Exported platform-locale operations: opening locales from the host, the host's language
-// identifiers and locale names, its locale information and the default locale names.
+// identifiers and locale names, and the default locale names. The host's locale information
+// through a name or a handle is beside the code-page text it may be written in
+// (charset/host_info_api.cpp).
 #include <cstring>
 
-#include "charset/host_code_page.h"
 #include "config/config_strings.h"
 #include "config/host_identifiers.h"
 #include "config/host_locale_info.h"
@@ -10,6 +11,7 @@
 #include "frame/memory.h"
 #include "locale/locale.h"
 #include "locale/open.h"
+#include "locale/platform_info.h"
 #include "platform/host.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
@@ -65,21 +67,6 @@ int32_t LangidFromName(const char* name, uint32_t* langid) {
 
 const char* NameOf(HLOCALE h) { return h != nullptr ? ToLocale(h)->name : nullptr; }
 
-uint32_t InfoLcid(const char* name) {
-  uint32_t langid = 0;
-  LangidFromName(name, &langid);
-  return langid;
-}
-
-// A platform locale knows the host locale it came from; a name of two letters may stand for
-// several (sr_RS, Latin and Cyrillic).
-uint32_t InfoLcid(HLOCALE h) {
-  if (h != nullptr && ToLocale(h)->platform_lcid != 0) return ToLocale(h)->platform_lcid;
-  return InfoLcid(NameOf(h));
-}
-
-int32_t InfoStatus(int32_t written) { return written > 0 ? QXERR_OK : QXERR_BUFFER_TOO_SMALL; }
-
 // Appends the registry string value of that name, cut, and a ';'. False when it is absent or
 // empty.
 bool AppendDefaultName(const host::RegistryKey* key, const char* value_name, char* out, size_t* length) {
@@ -96,6 +83,23 @@ bool AppendDefaultName(const host::RegistryKey* key, const char* value_name, cha
 }
 
 }  // namespace
+
+namespace qxw32 {
+
+uint32_t PlatformInfoLcid(const char* name) {
+  uint32_t langid = 0;
+  LangidFromName(name, &langid);
+  return langid;
+}
+
+// A platform locale knows the host locale it came from; a name of two letters may stand for
+// several (sr_RS, Latin and Cyrillic).
+uint32_t PlatformInfoLcid(HLOCALE h) {
+  if (h != nullptr && ToLocale(h)->platform_lcid != 0) return ToLocale(h)->platform_lcid;
+  return PlatformInfoLcid(NameOf(h));
+}
+
+}  // namespace qxw32
 
 extern "C" {
 
@@ -155,23 +159,6 @@ QXW32_API int32_t QXAPI QX_GetLANGIDFromLocaleName(const char* name, uint32_t* l
 
 QXW32_API int32_t QXAPI QX_GetLANGIDFromHLocale(HLOCALE h, uint32_t* langid) {
   return LangidFromName(NameOf(h), langid);
-}
-
-QXW32_API int32_t QXAPI QX_GetLCIDInfoFromLocaleNameA(const char* name, uint32_t lctype, char* buffer, int32_t size) {
-  return InfoStatus(HostLocaleInfoA(InfoLcid(name), lctype, buffer, size));
-}
-
-QXW32_API int32_t QXAPI QX_GetLCIDInfoFromLocaleNameW(const char* name, uint32_t lctype, QXWCHAR* buffer,
-                                                      int32_t size) {
-  return InfoStatus(HostLocaleInfoW(InfoLcid(name), lctype, buffer, size));
-}
-
-QXW32_API int32_t QXAPI QX_GetLCIDInfoFromHLocaleA(HLOCALE h, uint32_t lctype, char* buffer, int32_t size) {
-  return InfoStatus(HostLocaleInfoA(InfoLcid(h), lctype, buffer, size));
-}
-
-QXW32_API int32_t QXAPI QX_GetLCIDInfoFromHLocaleW(HLOCALE h, uint32_t lctype, QXWCHAR* buffer, int32_t size) {
-  return InfoStatus(HostLocaleInfoW(InfoLcid(h), lctype, buffer, size));
 }
 
 QXW32_API int32_t QXAPI QX_GetFullDefaultLocaleName(char* name) {
