@@ -262,6 +262,24 @@ static_assert(std::size(kFieldMembers) == static_cast<size_t>(TimeField::kMillis
 
 }  // namespace time_directives
 
+// Where a field lies in the record, in bytes, for a reader that keeps one small word per
+// directive; 0 for kNone.
+constexpr size_t FieldOffset(TimeField field) {
+  switch (field) {
+    case TimeField::kSecond: return offsetof(QXTime, second);
+    case TimeField::kMinute: return offsetof(QXTime, minute);
+    case TimeField::kHour: return offsetof(QXTime, hour);
+    case TimeField::kDay: return offsetof(QXTime, day);
+    case TimeField::kMonth: return offsetof(QXTime, month);
+    case TimeField::kYear: return offsetof(QXTime, year);
+    case TimeField::kWeekday: return offsetof(QXTime, weekday);
+    case TimeField::kYearDay: return offsetof(QXTime, yearDay);
+    case TimeField::kMillisecond: return offsetof(QXTime, millisecond);
+    case TimeField::kNone: break;
+  }
+  return 0;
+}
+
 // The value a number directive's field holds; 0 for a directive without a field.
 inline int32_t FieldValue(const QXTime& t, TimeField field) {
   return field == TimeField::kNone ? 0 : t.*time_directives::kFieldMembers[static_cast<size_t>(field)];

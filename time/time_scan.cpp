@@ -1,8 +1,10 @@
 #include "time/time_scan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 
 #include "ctype/builtin_ctype.h"
 #include "frame/system.h"
@@ -24,6 +26,38 @@ bool IsDigit(uint16_t code) { return code >= '0' && code <= '9'; }
 
 uint16_t SystemUpper(uint16_t code) { return code < kPageEntries ? kBuiltinToUpperPage.entries[code] : code; }
 
+// What the scanner's loop needs of a number directive named without modifiers, in one word:
+// the rows of the shared directive table for the digits (the year is one of them), laid out
+// so that reading one costs a single load. digits 0: not such a directive.
+struct PlainNumberRead {
+  uint8_t digits = 0;
+  uint8_t field_offset = 0;   // of the field in QXTime, in bytes
+  int8_t offset = 0;          // the text shows field + offset
+  NumberRule rule = NumberRule::kPlain;
+  bool keeps_unread = false;  // the year keeps its value when no digit comes
+};
+
+constexpr std::array<PlainNumberRead, 128> kPlainNumberReads = [] {
+  std::array<PlainNumberRead, 128> reads{};
+  for (uint16_t letter = 0; letter < reads.size(); ++letter) {
+    const TimeDirective* d = FindTimeDirective(letter);
+    if (d == nullptr || (d->kind != DirectiveKind::kNumber && d->kind != DirectiveKind::kYear)) continue;
+    PlainNumberRead& read = reads[letter];
+    read.digits = d->digits;
+    read.field_offset = static_cast<uint8_t>(FieldOffset(d->field));
+    read.offset = d->offset;
+    read.rule = d->rule;
+    read.keeps_unread = d->kind == DirectiveKind::kYear;
+  }
+  return reads;
+}();
+
+template <class Unit>
+PlainNumberRead PlainNumberReadOf(Unit letter) {
+  const auto code = static_cast<std::make_unsigned_t<Unit>>(letter);
+  return code < kPlainNumberReads.size() ? kPlainNumberReads[code] : PlainNumberRead{};
+}
+
 template <Variant V>
 class TimeScanner {
  public:
@@ -41,32 +75,23 @@ class TimeScanner {
   // Scans the format at the input's position; false when scanning must stop: a literal or a
   // name that does not match, or the input ended before the format.
   bool Run(const Unit* format, int depth) {
-    const Unit* f = format;
-    while (More(in_) && *f != 0) {
-      const Unit* next = Next(f);
-      const uint16_t code = Read(f);
-      if (code != '%') {
-        if (Read(in_) != code) return false;
-        in_ = Next(in_);
-        f = next;
-        continue;
-      }
-      if constexpr (V != Variant::kMulti) {
-        if (PlainNumber(next)) {
-          f = next + 1;
+    if constexpr (V != Variant::kMulti) {
+      return RunUnits(format, depth);
+    } else {
+      const Unit* f = format;
+      while (More(in_) && *f != 0) {
+        const Unit* next = Next(f);
+        const uint16_t code = Read(f);
+        if (code != '%') {
+          if (Read(in_) != code) return false;
+          in_ = Next(in_);
+          f = next;
           continue;
         }
+        if (!Step(f, next, depth, &f)) return false;
       }
-      TimeModifiers modifiers;
-      const Unit* letter = ReadTimeModifiers<V>(locale_, data_, next, &modifiers);
-      if (*letter == 0) return true;  // a format that ends inside a directive ends there
-      const Unit* after = Next(letter);
-      const TimeDirective* directive = FindTimeDirective(Read(letter));
-      // What is no directive stands for itself, as the formatter shows it.
-      if (directive != nullptr ? !Directive(*directive, modifiers, depth) : !MatchLiterally(f, after)) return false;
-      f = after;
+      return *f == 0;
     }
-    return *f == 0;
   }
 
   // The year from a century and a two-digit year, then the day of the year and the weekday of
@@ -121,6 +146,77 @@ class TimeScanner {
   uint16_t Read(const Unit* p) const { return StringTraits<V>::Read(&locale_, p); }
   const Unit* Next(const Unit* p) const { return StringTraits<V>::Next(&locale_, p); }
 
+  // Narrow and Wide text, one unit a character: literals and the number directives without
+  // modifiers (most of a numeric date) are read here with the positions in registers, which a
+  // store into the record through a member would force back to memory; the rest goes through
+  // Step.
+  bool RunUnits(const Unit* f, int depth) {
+    const Unit* in = in_;
+    for (;;) {
+      const Unit code = *f;
+      if (*in == 0 || code == 0) break;
+      if (code != '%') {
+        if (*in != code) {
+          in_ = in;
+          return false;
+        }
+        ++in;
+        ++f;
+        continue;
+      }
+      if (const PlainNumberRead read = PlainNumberReadOf(f[1]); read.digits != 0) {
+        in = ReadPlainNumber(read, in);
+        f += 2;
+        continue;
+      }
+      in_ = in;
+      if (!Step(f, f + 1, depth, &f)) return false;
+      in = in_;
+    }
+    in_ = in;
+    return *f == 0;
+  }
+
+  // The directive at percent ('%', followed by next) with its modifiers; *after is where the
+  // format goes on. False when scanning must stop.
+  bool Step(const Unit* percent, const Unit* next, int depth, const Unit** after) {
+    TimeModifiers modifiers;
+    const Unit* letter = ReadTimeModifiers<V>(locale_, data_, next, &modifiers);
+    if (*letter == 0) {  // a format that ends inside a directive ends there
+      *after = letter;
+      return true;
+    }
+    *after = Next(letter);
+    const TimeDirective* directive = FindTimeDirective(Read(letter));
+    // What is no directive stands for itself, as the formatter shows it.
+    return directive != nullptr ? Directive(*directive, modifiers, depth) : MatchLiterally(percent, *after);
+  }
+
+  static uint32_t DigitOf(Unit unit) { return static_cast<uint32_t>(static_cast<std::make_unsigned_t<Unit>>(unit)) - '0'; }
+
+  // ReadNumber and NumberField of a plain number directive, from in; answers where the input
+  // goes on. The end reads as the terminator, which is no digit.
+  const Unit* ReadPlainNumber(PlainNumberRead read, const Unit* in) {
+    int32_t* const field = reinterpret_cast<int32_t*>(reinterpret_cast<char*>(&t_) + read.field_offset);
+    uint32_t digit;
+    while ((digit = DigitOf(*in)) > 9) {
+      if (*in == 0) {
+        if (!read.keeps_unread) *field = kNotGiven;
+        return in;
+      }
+      ++in;
+    }
+    int32_t value = static_cast<int32_t>(digit);
+    ++in;
+    for (int n = 1; n < read.digits && (digit = DigitOf(*in)) <= 9; ++n, ++in) {
+      value = value * 10 + static_cast<int32_t>(digit);
+    }
+    if (read.rule == NumberRule::kTwelveHour && value == 0) value = 12;
+    if (read.rule == NumberRule::kSundaySeven && value == 7) value = 0;
+    *field = value - read.offset;
+    return in;
+  }
+
   bool Directive(const TimeDirective& d, const TimeModifiers& m, int depth) {
     switch (d.kind) {
       case DirectiveKind::kCharacter:
@@ -174,23 +270,6 @@ class TimeScanner {
         return true;
     }
     return true;
-  }
-
-  // A number directive without modifiers, the common case, read without the general way's
-  // modifier reading and dispatch; false for any other letter.
-  bool PlainNumber(const Unit* letter) {
-    static constexpr TimeModifiers kNone;
-    const TimeDirective* d = FindTimeDirective(static_cast<uint16_t>(*letter));
-    if (d == nullptr) return false;
-    if (d->kind == DirectiveKind::kNumber) {
-      NumberField(*d, kNone);
-      return true;
-    }
-    if (d->kind == DirectiveKind::kYear) {
-      if (const int32_t year = ReadNumber(d->digits); year != kNotGiven) t_.year = year;
-      return true;
-    }
-    return false;
   }
 
   bool Nested(const Unit* format, int depth) { return depth + 1 >= kMaxTimeFormatNesting || Run(format, depth + 1); }
