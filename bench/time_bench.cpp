@@ -6,9 +6,16 @@
 // of a whole date from the host's zone settings, as the library must; the *_TimeOnly scans read
 // no date and show the scanner without it. Runs need the shipped locales (a build with the
 // tools).
+//
+// The settings the benchmark changes (TZ, QX_REGISTRY, LOCPATH) are in the environment the
+// process starts with, as a server started with its zone has them: the program starts itself
+// again with them when they are missing, so that its setenv calls replace entries in place.
+// QXW32_BENCH_SETENV=1 leaves them out, and the first setenv moves the environment to memory of
+// the C library's own, which the library's zone settings must then walk on every record.
 #include <benchmark/benchmark.h>
 
 #include <locale.h>
+#include <unistd.h>
 #include <stdlib.h>
 #include <time.h>
 
@@ -24,6 +31,19 @@
 #include "qxw32.h"
 
 namespace {
+
+// glibc hands a program's constructors its arguments.
+__attribute__((constructor)) void StartWithSettingsInTheEnvironment(int, char** argv, char**) {
+  if (std::getenv("QXW32_BENCH_SETENV") != nullptr) return;
+  bool missing = false;
+  for (const char* name : {"TZ", "QX_REGISTRY", "LOCPATH"}) {
+    if (std::getenv(name) == nullptr) {
+      setenv(name, "", 1);
+      missing = true;
+    }
+  }
+  if (missing) execv("/proc/self/exe", argv);
+}
 
 constexpr char kFormat[] = "%A %d %B %Y %H:%M:%S";
 constexpr char kScanFormat[] = "%Y-%m-%d %H:%M:%S";

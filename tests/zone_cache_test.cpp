@@ -2,6 +2,9 @@
 // registry file or the zone file behind it changes, once the files are examined again.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -10,6 +13,7 @@
 
 #include "config/time_zone_cache.h"
 #include "config/time_zone_string.h"
+#include "platform/environment_watch.h"
 #include "time/daylight_time.h"
 #include "library_fixture.h"
 #include "test_support.h"
@@ -171,6 +175,68 @@ TEST_F(ZoneCache, TheRulesOfEachThreadFollowTheEnvironmentAtOnce) {
     EXPECT_EQ(rules_now(), fresh());
   }
   unsetenv("TZ");
+}
+
+// The same in a process whose environment is still the list it started with, which the rules
+// of a thread watch through the entries of TZ and QX_REGISTRY alone: each change made in place
+// (an entry replaced, one removed before or after TZ, TZ removed) shows at once, and so does the
+// setenv that moves the list away to add TZ again. The steps run in a process started anew with
+// the variables in its environment.
+TEST_F(ZoneCache, TheRulesFollowEachChangeOfTheEnvironmentTheProcessStartedWith) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EnvironmentGuard before{"QXW32_TEST_BEFORE"};
+  EnvironmentGuard after{"QXW32_TEST_AFTER"};
+  // In the process started anew the variables are there already, and nothing here adds one.
+  setenv("QX_REGISTRY", dir_.File("none.reg").c_str(), 1);
+  if (std::getenv("QXW32_TEST_BEFORE") == nullptr || std::getenv("QXW32_TEST_AFTER") == nullptr ||
+      std::getenv("TZ") == nullptr) {
+    unsetenv("TZ");
+    setenv("QXW32_TEST_BEFORE", "1", 1);
+    setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
+    setenv("QXW32_TEST_AFTER", "1", 1);
+  }
+  const auto follows = [] {
+    ZoneRules kept{}, fresh{};
+    CachedZoneRules(&kept);
+    char buffer[kTimeZoneStringSize];
+    LoadTimeZoneString(buffer);
+    ParseZoneRules(buffer, &fresh);
+    return std::string(kept.standard_name) + "/" + kept.daylight_name ==
+           std::string(fresh.standard_name) + "/" + fresh.daylight_name;
+  };
+  struct Step {
+    const char* what;
+    void (*change)();
+    bool in_place;
+  };
+  static const Step steps[] = {
+      {"TZ replaced", [] { setenv("TZ", "JST-9", 1); }, true},
+      {"a variable after TZ removed", [] { unsetenv("QXW32_TEST_AFTER"); }, true},
+      {"TZ replaced again", [] { setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1); }, true},
+      {"a variable before TZ removed", [] { unsetenv("QXW32_TEST_BEFORE"); }, true},
+      {"TZ replaced after the shift", [] { setenv("TZ", "NZST-12NZDT,M9.5.0,M4.1.0/3", 1); }, true},
+      {"TZ replaced by putenv", [] { putenv(const_cast<char*>("TZ=AKST9AKDT,M3.2.0,M11.1.0")); }, true},
+      {"the registry named anew", [] { setenv("QX_REGISTRY", "/nonexistent/other.reg", 1); }, true},
+      {"TZ removed", [] { unsetenv("TZ"); }, true},
+      {"TZ set while unset", [] { setenv("TZ", "PST8PDT,M3.2.0,M11.1.0", 1); }, false},
+  };
+  EXPECT_EXIT(
+      {
+        if (!host::InInitialBlock(environ)) {
+          std::fprintf(stderr, "the environment is not the one the process started with\n");
+          std::_Exit(1);
+        }
+        if (!follows()) std::_Exit(2);
+        for (const Step& step : steps) {
+          step.change();
+          if (step.in_place != host::InInitialBlock(environ) || !follows()) {
+            std::fprintf(stderr, "after \"%s\"\n", step.what);
+            std::_Exit(3);
+          }
+        }
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // The daylight flag of a record, as the scanner and the calendar complete it, is the rule

@@ -29,7 +29,7 @@ uint16_t SystemUpper(uint16_t code) { return code < kPageEntries ? kBuiltinToUpp
 // What the scanner's loop needs of a number directive named without modifiers, in one word:
 // the rows of the shared directive table for the digits (the year is one of them), laid out
 // so that reading one costs a single load. digits 0: not such a directive.
-struct PlainNumberRead {
+struct alignas(8) PlainNumberRead {
   uint8_t digits = 0;
   uint8_t field_offset = 0;   // of the field in QXTime, in bytes
   int8_t offset = 0;          // the text shows field + offset
@@ -37,8 +37,9 @@ struct PlainNumberRead {
   bool keeps_unread = false;  // the year keeps its value when no digit comes
 };
 
-constexpr std::array<PlainNumberRead, 128> kPlainNumberReads = [] {
-  std::array<PlainNumberRead, 128> reads{};
+// Every byte has its entry, so that a Narrow letter needs no test of its range.
+constexpr std::array<PlainNumberRead, 256> kPlainNumberReads = [] {
+  std::array<PlainNumberRead, 256> reads{};
   for (uint16_t letter = 0; letter < reads.size(); ++letter) {
     const TimeDirective* d = FindTimeDirective(letter);
     if (d == nullptr || (d->kind != DirectiveKind::kNumber && d->kind != DirectiveKind::kYear)) continue;
@@ -53,9 +54,14 @@ constexpr std::array<PlainNumberRead, 128> kPlainNumberReads = [] {
 }();
 
 template <class Unit>
-PlainNumberRead PlainNumberReadOf(Unit letter) {
+const PlainNumberRead& PlainNumberReadOf(Unit letter) {
+  static constexpr PlainNumberRead kNone;
   const auto code = static_cast<std::make_unsigned_t<Unit>>(letter);
-  return code < kPlainNumberReads.size() ? kPlainNumberReads[code] : PlainNumberRead{};
+  if constexpr (sizeof(Unit) == 1) {
+    return kPlainNumberReads[code];
+  } else {
+    return code < kPlainNumberReads.size() ? kPlainNumberReads[code] : kNone;
+  }
 }
 
 template <Variant V>
@@ -164,7 +170,7 @@ class TimeScanner {
         ++f;
         continue;
       }
-      if (const PlainNumberRead read = PlainNumberReadOf(f[1]); read.digits != 0) {
+      if (const PlainNumberRead& read = PlainNumberReadOf(f[1]); read.digits != 0) {
         in = ReadPlainNumber(read, in);
         f += 2;
         continue;
@@ -196,7 +202,7 @@ class TimeScanner {
 
   // ReadNumber and NumberField of a plain number directive, from in; answers where the input
   // goes on. The end reads as the terminator, which is no digit.
-  const Unit* ReadPlainNumber(PlainNumberRead read, const Unit* in) {
+  const Unit* ReadPlainNumber(const PlainNumberRead& read, const Unit* in) {
     int32_t* const field = reinterpret_cast<int32_t*>(reinterpret_cast<char*>(&t_) + read.field_offset);
     uint32_t digit;
     while ((digit = DigitOf(*in)) > 9) {
