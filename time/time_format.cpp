@@ -1,5 +1,9 @@
 #include "time/time_format.h"
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include <array>
 #include <bit>
 #include <cstdlib>
@@ -19,16 +23,29 @@
 namespace qxw32 {
 namespace {
 
-// The units of a text terminated inside its slot, read eight bytes at a time: each word marks
-// its zero units, and the first marked unit of all the words is the length. Little-endian only:
-// the first unit must be the word's lowest.
+// The units of a text terminated inside its slot, all of whose units are readable: the slot
+// is compared with zero sixteen bytes at a time, or eight bytes at a time where each word marks
+// its zero units, and the first marked unit is the length. Little-endian only: the first unit
+// must be the word's lowest.
 template <size_t kSlotUnits, class Unit>
 size_t TerminatedLength(const Unit* slot) {
+  constexpr size_t kBytes = kSlotUnits * sizeof(Unit);
+#if defined(__SSE2__)
+  static_assert(kBytes % 16 == 0 && kBytes <= 64);
+  const __m128i zero = _mm_setzero_si128();
+  uint64_t marks = 0;  // a bit a byte
+  for (size_t at = 0; at < kBytes; at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(reinterpret_cast<const char*>(slot) + at));
+    const __m128i zeros = sizeof(Unit) == 1 ? _mm_cmpeq_epi8(block, zero) : _mm_cmpeq_epi16(block, zero);
+    marks |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(zeros))) << at;
+  }
+  return marks == 0 ? kSlotUnits : static_cast<size_t>(std::countr_zero(marks)) / sizeof(Unit);
+#else
   constexpr size_t kWordUnits = 8 / sizeof(Unit);
   constexpr uint64_t kLow = sizeof(Unit) == 1 ? 0x0101010101010101u : 0x0001000100010001u;
   constexpr uint64_t kHigh = kLow << (8 * sizeof(Unit) - 1);
   size_t length = kSlotUnits;
-  for (size_t w = 0; w < kSlotUnits / kWordUnits; ++w) {
+  for (size_t w = 0; w < kBytes / 8; ++w) {
     uint64_t word;
     std::memcpy(&word, slot + w * kWordUnits, sizeof word);
     // The lowest marked unit is exact: the borrows that may mark others run upwards from it.
@@ -37,6 +54,7 @@ size_t TerminatedLength(const Unit* slot) {
     length = zeros != 0 && at < length ? at : length;
   }
   return length;
+#endif
 }
 
 // The caller's buffer: the units from the cursor to the end are what is left before the
@@ -59,6 +77,12 @@ class TimeOutput {
   // Where a caller that made sure of room() writes n units itself, then Advance(n).
   Unit* cursor() const { return out_; }
   void Advance(size_t n) { out_ += n; }
+
+  // For a loop that keeps the cursor in a local: where the room ends, whether whole slots may
+  // be written, and the cursor handed back.
+  Unit* end() const { return end_; }
+  bool whole_slots() const { return whole_slots_; }
+  void MoveTo(Unit* cursor) { out_ = cursor; }
 
   // Appends text up to its terminator or its n_units'th unit, as far as it fits; false when
   // some of it did not. Multibyte text is cut only between characters.
@@ -195,78 +219,115 @@ class TimeFormatter {
 
   // Formats until the format ends or the output is full; answers where the format stopped.
   const Unit* Run(const Unit* format, int depth) {
+    if constexpr (V != Variant::kMulti) return RunUnits(format, depth);
     const Unit* f = format;
     while (!out_.full() && *f != 0) {
-      if constexpr (V != Variant::kMulti) {
-        if (*f != '%') {
-          const Unit* literal = f;
-          while (*f != 0 && *f != '%') ++f;
-          const size_t before = out_.written();
-          if (!out_.AppendUnits(literal, static_cast<size_t>(f - literal))) f = literal + (out_.written() - before);
-          continue;
-        }
-        if (PlainDirective(f[1])) {
-          f += 2;
-          continue;
-        }
-      }
       const Unit* next = StringTraits<V>::Next(&locale_, f);
       if (StringTraits<V>::Read(&locale_, f) != '%') {
         if (!out_.Append(f, static_cast<size_t>(next - f))) break;  // a double-byte literal that did not fit
         f = next;
         continue;
       }
-      TimeModifiers modifiers;
-      const Unit* letter = ReadTimeModifiers<V>(locale_, data_, next, &modifiers);
-      if (*letter == 0) return letter;  // a format that ends inside a directive ends there
-      const Unit* after = StringTraits<V>::Next(&locale_, letter);
-      const TimeDirective* directive = FindTimeDirective(StringTraits<V>::Read(&locale_, letter));
-      if (directive != nullptr) {
-        Directive(*directive, modifiers, depth);
-      } else {
-        out_.Append(f, static_cast<size_t>(after - f));  // not a directive: shown as written
-      }
-      f = after;
+      f = Step(f, next, depth);
     }
     return f;
   }
 
  private:
+  // Narrow and Wide text, one unit a character: literals, numbers and names without modifiers
+  // (most of a format) are written here with the cursor and the end in locals, which a store
+  // through a character pointer would otherwise make the compiler read back after every unit;
+  // the rest goes through Step.
+  const Unit* RunUnits(const Unit* f, int depth) {
+    Unit* out = out_.cursor();
+    Unit* const end = out_.end();
+    const bool whole_slots = out_.whole_slots();
+    while (out != end && *f != 0) {
+      if (*f != '%') {
+        const Unit* literal = f;
+        while (*f != 0 && *f != '%') ++f;
+        const auto length = static_cast<size_t>(f - literal);
+        const auto room = static_cast<size_t>(end - out);
+        const size_t n = length < room ? length : room;
+        // The literals between directives are mostly a unit or two: a call would cost more
+        // than the copy. A caller may hand the destination in as the format too: memmove
+        // copes with the overlap, and the short copy goes forward as memmove would there.
+        if (n <= 4) {
+          for (size_t i = 0; i < n; ++i) out[i] = literal[i];
+        } else {
+          std::memmove(out, literal, n * sizeof(Unit));
+        }
+        out += n;
+        f = literal + n;
+        continue;
+      }
+      const TimeDirective* d = FindTimeDirective(static_cast<uint16_t>(f[1]));
+      if (d != nullptr && d->kind == DirectiveKind::kNumber && d->rule == NumberRule::kPlain && d->padded &&
+          d->width == 2 && end - out >= 2) {
+        // Most fields are two digits, zero-padded (d, H, m, M, S): two units from the table.
+        const uint32_t v = LowBits(int64_t{FieldValue(t_, d->field)} + d->offset);
+        if (v < 100) {
+          out[0] = static_cast<Unit>(kTwoDigits[2 * v]);
+          out[1] = static_cast<Unit>(kTwoDigits[2 * v + 1]);
+          out += 2;
+          f += 2;
+          continue;
+        }
+      } else if (d != nullptr && d->kind == DirectiveKind::kYear && end - out >= 5) {
+        out += WriteDigits(LowBits(Magnitude(t_.year)), out);
+        f += 2;
+        continue;
+      } else if (d != nullptr && d->kind == DirectiveKind::kName && whole_slots) {
+        const int64_t index = d->names == NameTable::kAmPm ? int64_t{t_.hour} / 12 : FieldValue(t_, d->field);
+        const NameSlot<V> name = NameOf(data_, d->names, index);
+        if (CopySlot<Data::kLong>(name, end, &out) || CopySlot<Data::kShort>(name, end, &out)) {
+          f += 2;
+          continue;
+        }
+      }
+      out_.MoveTo(out);
+      f = Step(f, f + 1, depth);
+      out = out_.cursor();
+    }
+    out_.MoveTo(out);
+    return f;
+  }
+
+  // A name in a slot of kSlotUnits units, copied whole in one fixed-size move when the slot
+  // fits; the cursor moves past the text alone, so that neither the copy nor the measuring
+  // branches on the name's length. False when the name is of another slot size or the room
+  // is short.
+  template <size_t kSlotUnits>
+  static bool CopySlot(const NameSlot<V>& name, Unit* end, Unit** out) {
+    if constexpr ((kSlotUnits * sizeof(Unit)) % 8 != 0 || std::endian::native != std::endian::little) {
+      return false;
+    } else {
+      if (name.units != kSlotUnits || static_cast<size_t>(end - *out) < kSlotUnits) return false;
+      std::memcpy(*out, name.text, kSlotUnits * sizeof(Unit));
+      *out += TerminatedLength<kSlotUnits>(name.text);
+      return true;
+    }
+  }
+
+  // The directive at percent ('%', followed by next) with its modifiers; answers where the
+  // format goes on.
+  const Unit* Step(const Unit* percent, const Unit* next, int depth) {
+    TimeModifiers modifiers;
+    const Unit* letter = ReadTimeModifiers<V>(locale_, data_, next, &modifiers);
+    if (*letter == 0) return letter;  // a format that ends inside a directive ends there
+    const Unit* after = StringTraits<V>::Next(&locale_, letter);
+    const TimeDirective* directive = FindTimeDirective(StringTraits<V>::Read(&locale_, letter));
+    if (directive != nullptr) {
+      Directive(*directive, modifiers, depth);
+    } else {
+      out_.Append(percent, static_cast<size_t>(after - percent));  // not a directive: shown as written
+    }
+    return after;
+  }
+
   static const Data& SystemData(const CLocale& locale) {
     const TLocale* system = SystemLocale(V);
     return system != nullptr ? TimeDataOf<V>(*system) : TimeDataOf<V>(locale);
-  }
-
-  // A number or a name directive without modifiers, the common case, written without the
-  // general way's modifier reading and dispatch; false for any other unit after the '%'.
-  bool PlainDirective(Unit letter) {
-    static constexpr TimeModifiers kNone;
-    const TimeDirective* d = FindTimeDirective(static_cast<uint16_t>(letter));
-    if (d == nullptr) return false;
-    switch (d->kind) {
-      case DirectiveKind::kNumber:
-        // Most fields are two digits, zero-padded (d, H, m, M, S): two units from the table.
-        if (d->rule == NumberRule::kPlain && d->padded && d->width == 2 && out_.room() >= 2) {
-          const uint32_t v = LowBits(int64_t{FieldValue(t_, d->field)} + d->offset);
-          if (v < 100) {
-            Unit* at = out_.cursor();
-            at[0] = static_cast<Unit>(kTwoDigits[2 * v]);
-            at[1] = static_cast<Unit>(kTwoDigits[2 * v + 1]);
-            out_.Advance(2);
-            return true;
-          }
-        }
-        NumberField(*d, kNone);
-        return true;
-      case DirectiveKind::kYear:
-        Number(LowBits(Magnitude(t_.year)), *d, kNone, kNone.pad);
-        return true;
-      case DirectiveKind::kName:
-        Name(*d, kNone);
-        return true;
-      default:
-        return false;
-    }
   }
 
   void Name(const TimeDirective& d, const TimeModifiers& m) {
