@@ -242,6 +242,10 @@ class TimeFormatter {
     Unit* out = out_.cursor();
     Unit* const end = out_.end();
     const bool whole_slots = out_.whole_slots();
+    // The record's and the names' places in locals too: members are read back after each
+    // store of a unit, the fields themselves only where they are used.
+    const QXTime& t = t_;
+    const Data& data = data_;
     while (out != end && *f != 0) {
       if (*f != '%') {
         const Unit* literal = f;
@@ -265,7 +269,7 @@ class TimeFormatter {
       if (d != nullptr && d->kind == DirectiveKind::kNumber && d->rule == NumberRule::kPlain && d->padded &&
           d->width == 2 && end - out >= 2) {
         // Most fields are two digits, zero-padded (d, H, m, M, S): two units from the table.
-        const uint32_t v = LowBits(int64_t{FieldValue(t_, d->field)} + d->offset);
+        const uint32_t v = LowBits(int64_t{FieldValue(t, d->field)} + d->offset);
         if (v < 100) {
           out[0] = static_cast<Unit>(kTwoDigits[2 * v]);
           out[1] = static_cast<Unit>(kTwoDigits[2 * v + 1]);
@@ -274,12 +278,12 @@ class TimeFormatter {
           continue;
         }
       } else if (d != nullptr && d->kind == DirectiveKind::kYear && end - out >= 5) {
-        out += WriteDigits(LowBits(Magnitude(t_.year)), out);
+        out += WriteDigits(LowBits(Magnitude(t.year)), out);
         f += 2;
         continue;
       } else if (d != nullptr && d->kind == DirectiveKind::kName && whole_slots) {
-        const int64_t index = d->names == NameTable::kAmPm ? int64_t{t_.hour} / 12 : FieldValue(t_, d->field);
-        const NameSlot<V> name = NameOf(data_, d->names, index);
+        const int64_t index = d->names == NameTable::kAmPm ? int64_t{t.hour} / 12 : FieldValue(t, d->field);
+        const NameSlot<V> name = NameOf(data, d->names, index);
         if (CopySlot<Data::kLong>(name, end, &out) || CopySlot<Data::kShort>(name, end, &out)) {
           f += 2;
           continue;
