@@ -40,15 +40,17 @@ struct alignas(8) PlainNumberRead {
 // Every byte has its entry, so that a Narrow letter needs no test of its range.
 constexpr std::array<PlainNumberRead, 256> kPlainNumberReads = [] {
   std::array<PlainNumberRead, 256> reads{};
-  for (uint16_t letter = 0; letter < reads.size(); ++letter) {
-    const TimeDirective* d = FindTimeDirective(letter);
-    if (d == nullptr || (d->kind != DirectiveKind::kNumber && d->kind != DirectiveKind::kYear)) continue;
+  // The rows by value: a sanitised build cannot compare their addresses while compiling.
+  const time_directives::Table& table = time_directives::kTable;
+  for (size_t letter = 0; letter < table.known.size(); ++letter) {
+    const TimeDirective d = table.directives[letter];
+    if (!table.known[letter] || (d.kind != DirectiveKind::kNumber && d.kind != DirectiveKind::kYear)) continue;
     PlainNumberRead& read = reads[letter];
-    read.digits = d->digits;
-    read.field_offset = static_cast<uint8_t>(FieldOffset(d->field));
-    read.offset = d->offset;
-    read.rule = d->rule;
-    read.keeps_unread = d->kind == DirectiveKind::kYear;
+    read.digits = d.digits;
+    read.field_offset = static_cast<uint8_t>(FieldOffset(d.field));
+    read.offset = d.offset;
+    read.rule = d.rule;
+    read.keeps_unread = d.kind == DirectiveKind::kYear;
   }
   return reads;
 }();
