@@ -15,9 +15,9 @@
 #include <benchmark/benchmark.h>
 
 #include <locale.h>
-#include <unistd.h>
 #include <stdlib.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -219,18 +219,21 @@ class TimeFormatter {
 
   // Formats until the format ends or the output is full; answers where the format stopped.
   const Unit* Run(const Unit* format, int depth) {
-    if constexpr (V != Variant::kMulti) return RunUnits(format, depth);
-    const Unit* f = format;
-    while (!out_.full() && *f != 0) {
-      const Unit* next = StringTraits<V>::Next(&locale_, f);
-      if (StringTraits<V>::Read(&locale_, f) != '%') {
-        if (!out_.Append(f, static_cast<size_t>(next - f))) break;  // a double-byte literal that did not fit
-        f = next;
-        continue;
+    if constexpr (V != Variant::kMulti) {
+      return RunUnits(format, depth);
+    } else {
+      const Unit* f = format;
+      while (!out_.full() && *f != 0) {
+        const Unit* next = StringTraits<V>::Next(&locale_, f);
+        if (StringTraits<V>::Read(&locale_, f) != '%') {
+          if (!out_.Append(f, static_cast<size_t>(next - f))) break;  // a double-byte literal that did not fit
+          f = next;
+          continue;
+        }
+        f = Step(f, next, depth);
       }
-      f = Step(f, next, depth);
+      return f;
     }
-    return f;
   }
 
  private:
