@@ -1,4 +1,4 @@
-// How the operations scale with threads (1, 4 and 16, in real time): the lock-free text
+// How the operations scale with threads (1, 4, 8, one per core and 16, in real time): the lock-free text
 // operations that use the thread's scratch buffer or position (in-place case, case-insensitive
 // match, tokens), a conversion on a kept handle, and opens of a pooled locale, which take a
 // parked locale back without the global lock. glibc's strcasecmp_l, strtok_r and toupper_l and
@@ -12,10 +12,13 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctype.h>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "library/writer/collate_payload.h"
 #include "library/writer/library_writer.h"
@@ -168,7 +171,18 @@ void BM_glibc_newlocale(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-#define QXW32_THREADS(name) BENCHMARK(name)->Threads(1)->Threads(4)->Threads(16)->UseRealTime()
+// The target holds up to one thread per core; 16 stays beside it, as earlier figures have it.
+void ThreadCounts(benchmark::internal::Benchmark* b) {
+  std::vector<int> counts = {1, 4, 8, static_cast<int>(std::thread::hardware_concurrency()), 16};
+  std::sort(counts.begin(), counts.end());
+  counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+  for (int count : counts) {
+    if (count > 0) b->Threads(count);
+  }
+  b->UseRealTime();
+}
+
+#define QXW32_THREADS(name) BENCHMARK(name)->Apply(ThreadCounts)
 QXW32_THREADS(BM_QXN_StrUpper);
 QXW32_THREADS(BM_glibc_toupper_l);
 QXW32_THREADS(BM_QXN_StrMatchi);
