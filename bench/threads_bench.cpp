@@ -1,10 +1,12 @@
-// How the operations scale with threads (1, 4, 8, one per core and 16, in real time): the lock-free text
-// operations that use the thread's scratch buffer or position (in-place case, case-insensitive
-// match, tokens), a conversion on a kept handle, and opens of a pooled locale, which take a
-// parked locale back without the global lock. glibc's strcasecmp_l, strtok_r and toupper_l and
-// iconv run beside them as peers. On a machine other work shares, the real-time figures scale
-// only as far as the peers' do; the CPU time per iteration staying level with more threads is
-// what shows that nothing is contended.
+// How the operations scale with threads (1, 4, 8, one per core and 16, in real time): the
+// lock-free text operations that use the thread's scratch buffer or position (in-place case,
+// case-insensitive match, tokens), a conversion on a kept handle, and opens of a pooled locale,
+// which take a parked locale back without the global lock. glibc's strcasecmp_l, strtok_r and
+// toupper_l and iconv run beside them as peers. On a machine other work shares, the real-time
+// figures scale only as far as the peers' do; the CPU time per iteration staying level with more
+// threads is what shows that nothing is contended. Cores of a virtual machine also slow one
+// another down with nothing shared: N threads of one run (taskset -c 1-N, threads:N) against N
+// runs of one thread each at the same time (taskset -c 1 … N, threads:1) tells the two apart.
 #include <benchmark/benchmark.h>
 
 #include <iconv.h>
