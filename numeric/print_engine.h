@@ -32,7 +32,7 @@ template <Variant V>
 PrintCounts PrintToString(const CLocale* locale, UnitOf<V>* destination, size_t size, const UnitOf<V>* format,
                           ArgumentSource& args);
 
-// The same as PrintToString with the arguments of args, out of line: the whole engine.
+// The va_list PrintToString below without its inline printing of a plain prefix: the whole engine.
 template <Variant V>
 PrintCounts PrintFormat(const CLocale* locale, UnitOf<V>* destination, size_t size, const UnitOf<V>* format,
                         va_list* args);
@@ -65,9 +65,10 @@ PrintCounts FinishPrint(PrintSink<V>& sink) {
   return {sink.chars(), sink.units()};
 }
 
-// The same with the arguments of args, read by the pre-scan's plan when the format numbers them;
-// args is left where the printing took it. Inline, so that a plain format is printed where the
-// caller's list is: the plain prefix of a Narrow or Wide format before the engine is called.
+// Prints as the first PrintToString does, with the arguments of args, read by the pre-scan's plan
+// when the format numbers them; args is left where the printing took it. Inline, so that the
+// plain prefix of a Narrow or Wide format is printed where the caller's list is, before the
+// engine is called.
 template <Variant V>
 [[gnu::always_inline]] inline PrintCounts PrintToString(const CLocale* locale, UnitOf<V>* destination, size_t size,
                                                         const UnitOf<V>* format, va_list* args) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "numeric/print_sink.h"
 #include "numeric/print_directive.h"
@@ -14,16 +15,17 @@ namespace qxw32 {
 
 // Written by hand rather than with std::to_chars, whose integer templates the library would
 // otherwise instantiate, and export, itself. Writes the digits before end, in the units of the
-// destination or a buffer of char, and answers the first.
-template <class Unit>
-inline Unit* IntegerDigits(uint64_t magnitude, unsigned base, bool upper, Unit* end) {
+// destination or a buffer of char, and answers the first. A 32-bit magnitude divides in 32 bits.
+template <class Unit, class Magnitude>
+inline Unit* IntegerDigits(Magnitude magnitude, unsigned base, bool upper, Unit* end) {
+  static_assert(std::is_same_v<Magnitude, uint32_t> || std::is_same_v<Magnitude, uint64_t>);
   Unit* p = end;
   if (base == 10) {
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
-    auto put_pair = [&](uint64_t pair) {
+    auto put_pair = [&](Magnitude pair) {
       p -= 2;
       if constexpr (sizeof(Unit) == 1) {
         std::memcpy(p, kPairs + 2 * pair, 2);
