@@ -13,9 +13,11 @@ namespace {
 enum class Answer { kCharacters, kUnits };
 
 // The variadic forms hand their own list on as it is: a copy made right after va_start would
-// wait for the stores that filled it.
+// wait for the stores that filled it. Inline, so that a plain format is printed in the entry
+// point's own frame.
 template <Variant V>
-int32_t Print(HLOCALE h, UnitOf<V>* destination, size_t size, const UnitOf<V>* format, va_list* args, Answer answer) {
+[[gnu::always_inline]] inline int32_t Print(HLOCALE h, UnitOf<V>* destination, size_t size, const UnitOf<V>* format,
+                                            va_list* args, Answer answer) {
   PrintCounts counts = PrintToString<V>(ToLocale(h), destination, size, Text(format), args);
   uint64_t n = answer == Answer::kCharacters ? counts.chars : counts.units;
   return n > INT32_MAX ? -1 : static_cast<int32_t>(n);

@@ -146,26 +146,14 @@ class Printer {
   PrintContext<V> context_;
 };
 
-// Whether a "$" may stand in format, so that the pre-scan is needed. Formats are short: a loop
-// here costs less than a call.
-template <class Unit>
-bool MayNumber(const Unit* format) {
-  for (; *format != 0; ++format) {
-    if (*format == '$') return true;
-  }
-  return false;
-}
-
 // One layer for every entry point, so that a plain call makes one frame.
 template <Variant V>
 [[gnu::always_inline]] inline PrintCounts Print(const CLocale* locale, UnitOf<V>* destination, size_t size,
                                                 const UnitOf<V>* format, ArgumentSource& args) {
-  if (destination == nullptr) size = 0;
-  size_t room = size == kUnboundedDestination ? SIZE_MAX : size == 0 ? 0 : size - 1;
-  PrintSink<V> sink(locale, destination, room);
+  if (size == 0) destination = nullptr;
+  PrintSink<V> sink(locale, destination, destination == nullptr ? 0 : RoomFor(size));
   Printer<V>(locale, sink, args).Run(format);
-  if (size != 0) *sink.end() = 0;
-  return {sink.chars(), sink.units()};
+  return FinishPrint(sink);
 }
 
 }  // namespace
@@ -192,17 +180,27 @@ template <Variant V>
 }
 
 template <Variant V>
-PrintCounts PrintToString(const CLocale* locale, UnitOf<V>* destination, size_t size, const UnitOf<V>* format,
-                          va_list* args) {
+PrintCounts PrintFormat(const CLocale* locale, UnitOf<V>* destination, size_t size, const UnitOf<V>* format,
+                        va_list* args) {
   PrintCounts counts;
   if (MayNumber(format) && PrintNumbered<V>(locale, destination, size, format, args, &counts)) return counts;
+  if (size == 0) destination = nullptr;
+  return PrintRest<V>(locale, destination, 0, destination == nullptr ? 0 : RoomFor(size), 0, format, args);
+}
+
+template <Variant V>
+PrintCounts PrintRest(const CLocale* locale, UnitOf<V>* destination, size_t written, size_t room, uint64_t dropped,
+                      const UnitOf<V>* format, va_list* args) {
+  PrintSink<V> sink(locale, destination, room, written, dropped);
   ArgumentSource source(args);
-  return Print<V>(locale, destination, size, format, source);
+  Printer<V>(locale, sink, source).Run(format);
+  return FinishPrint(sink);
 }
 
 #define QXW32_PRINT_ENGINE(V)                                                                                    \
   template PrintCounts PrintToString<V>(const CLocale*, UnitOf<V>*, size_t, const UnitOf<V>*, ArgumentSource&); \
-  template PrintCounts PrintToString<V>(const CLocale*, UnitOf<V>*, size_t, const UnitOf<V>*, va_list*);
+  template PrintCounts PrintFormat<V>(const CLocale*, UnitOf<V>*, size_t, const UnitOf<V>*, va_list*);          \
+  template PrintCounts PrintRest<V>(const CLocale*, UnitOf<V>*, size_t, size_t, uint64_t, const UnitOf<V>*, va_list*);
 QXW32_PRINT_ENGINE(Variant::kNarrow)
 QXW32_PRINT_ENGINE(Variant::kWide)
 QXW32_PRINT_ENGINE(Variant::kMulti)

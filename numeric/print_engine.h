@@ -10,6 +10,8 @@
 #include "ctype/string_ops.h"
 #include "locale/locale.h"
 #include "numeric/print_arguments.h"
+#include "numeric/print_plain.h"
+#include "numeric/print_sink.h"
 
 namespace qxw32 {
 
@@ -30,10 +32,56 @@ template <Variant V>
 PrintCounts PrintToString(const CLocale* locale, UnitOf<V>* destination, size_t size, const UnitOf<V>* format,
                           ArgumentSource& args);
 
-// The same with the arguments of args, read by the pre-scan's plan when the format numbers them;
-// args is left where the printing took it.
+// The va_list PrintToString below without its inline printing of a plain prefix: the whole engine.
 template <Variant V>
-PrintCounts PrintToString(const CLocale* locale, UnitOf<V>* destination, size_t size, const UnitOf<V>* format,
-                          va_list* args);
+PrintCounts PrintFormat(const CLocale* locale, UnitOf<V>* destination, size_t size, const UnitOf<V>* format,
+                        va_list* args);
+
+// Prints format, which numbers no argument, on destination (null when nothing is to be written)
+// with room units before the terminator; or goes on where a plain prefix left a Narrow or Wide
+// sink: written units there, room left and dropped units. The sink's fields are passed one by
+// one, so that the prefix keeps them in registers.
+template <Variant V>
+PrintCounts PrintRest(const CLocale* locale, UnitOf<V>* destination, size_t written, size_t room, uint64_t dropped,
+                      const UnitOf<V>* format, va_list* args);
+
+// Whether a "$" may stand in format, so that the pre-scan is needed. Formats are short: a loop
+// here costs less than a call.
+template <class Unit>
+bool MayNumber(const Unit* format) {
+  for (; *format != 0; ++format) {
+    if (*format == '$') return true;
+  }
+  return false;
+}
+
+// The units a destination of size units may receive before its terminator.
+inline size_t RoomFor(size_t size) { return size == kUnboundedDestination ? SIZE_MAX : size == 0 ? 0 : size - 1; }
+
+// The text's counts, the destination terminated unless it is null.
+template <Variant V>
+PrintCounts FinishPrint(PrintSink<V>& sink) {
+  if (sink.start() != nullptr) *sink.end() = 0;
+  return {sink.chars(), sink.units()};
+}
+
+// Prints as the first PrintToString does, with the arguments of args, read by the pre-scan's plan
+// when the format numbers them; args is left where the printing took it. Inline, so that the
+// plain prefix of a Narrow or Wide format is printed where the caller's list is, before the
+// engine is called.
+template <Variant V>
+[[gnu::always_inline]] inline PrintCounts PrintToString(const CLocale* locale, UnitOf<V>* destination, size_t size,
+                                                        const UnitOf<V>* format, va_list* args) {
+  if constexpr (V == Variant::kMulti) {
+    return PrintFormat<V>(locale, destination, size, format, args);
+  } else {
+    if (MayNumber(format)) return PrintFormat<V>(locale, destination, size, format, args);
+    if (size == 0) destination = nullptr;
+    PrintSink<V> sink(locale, destination, destination == nullptr ? 0 : RoomFor(size));
+    const UnitOf<V>* rest = PrintPlain<V>(sink, format, args);
+    if (*rest != 0) return PrintRest<V>(locale, destination, sink.written(), sink.room(), sink.dropped(), rest, args);
+    return FinishPrint(sink);
+  }
+}
 
 }  // namespace qxw32

@@ -21,9 +21,10 @@ class PrintSink {
   using Unit = UnitOf<V>;
 
   // room: the units destination may receive (SIZE_MAX for no limit); it may be null when room
-  // is 0.
-  PrintSink(const CLocale* locale, Unit* destination, size_t room)
-      : locale_(locale), start_(destination), next_(destination), room_(room) {}
+  // is 0. A Narrow or Wide sink goes on where another left off with the written units at
+  // destination and the dropped units of that one.
+  PrintSink(const CLocale* locale, Unit* destination, size_t room, size_t written = 0, uint64_t dropped = 0)
+      : locale_(locale), start_(destination), next_(destination + written), room_(room), dropped_(dropped) {}
 
   // n characters of one unit each: digits, signs and the other ASCII text of conversions.
   void PutAscii(const char* text, size_t n) { Append(text, n); }
@@ -90,8 +91,22 @@ class PrintSink {
     }
   }
 
+  // Room for n units of one character each, which the caller writes there; null, with nothing
+  // taken or counted, when they do not all fit.
+  Unit* Reserve(size_t n) {
+    if (n > room_) return nullptr;
+    room_ -= n;
+    Unit* out = next_;
+    next_ += n;
+    return out;
+  }
+
+  Unit* start() const { return start_; }
   // Where the next unit would go: the place of the terminator.
   Unit* end() const { return next_; }
+  size_t written() const { return static_cast<size_t>(next_ - start_); }
+  size_t room() const { return room_; }
+  uint64_t dropped() const { return dropped_; }
   uint64_t chars() const { return units() - pairs_; }
   uint64_t units() const { return static_cast<uint64_t>(next_ - start_) + dropped_; }
 

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cstdarg>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/print_engine.h"
 #include "numeric_fixture.h"
 #include "print_support.h"
 #include "qxw32.h"
@@ -272,6 +274,71 @@ TEST_F(Print, BoundedFormsCutAtAWholeCharacter) {
   EXPECT_EQ(_QXM_FmtStrPrintN(h[0], multi, 4, "a\x81\x40%s", "b"), 4);
   EXPECT_STREQ(multi, "a\x81\x40");
   EXPECT_EQ(_QXM_FmtStrPrint(h[0], multi, "a\x81\x40%s", "b"), 3);
+}
+
+// The whole engine on a va_list, without the entry points' inline printing of plain formats.
+template <Variant V>
+PrintCounts ThroughEngine(HLOCALE h, UnitOf<V>* destination, size_t size, const UnitOf<V>* format, ...) {
+  va_list args;
+  va_start(args, format);
+  PrintCounts counts = PrintFormat<V>(ToLocale(h), destination, size, format, &args);
+  va_end(args);
+  return counts;
+}
+
+// A format through the bounded entry point and through the engine alone, into destinations of
+// every size up to one more than the text needs, between guards that neither may touch.
+template <Variant V, class... Args>
+void ExpectAsTheEngine(HLOCALE h, const std::string& format, Args... args) {
+  using Unit = UnitOf<V>;
+  SCOPED_TRACE(format);
+  test_support::PrintArguments<V> pass;
+  const std::basic_string<Unit> f = test_support::TextIn<V>(format);
+  auto entry = [&](Unit* destination, size_t size) {
+    if constexpr (V == Variant::kNarrow) return _QXN_FmtStrPrintN(h, destination, size, f.c_str(), pass.Pass(args)...);
+    else return _QXW_FmtStrPrintN(h, destination, size, f.c_str(), pass.Pass(args)...);
+  };
+  const int32_t whole = entry(nullptr, 0);
+  ASSERT_GE(whole, 0);
+  ASSERT_EQ(ThroughEngine<V>(h, nullptr, 0, f.c_str(), pass.Pass(args)...).units, static_cast<uint64_t>(whole));
+  constexpr size_t kGuard = 8;
+  constexpr Unit kUntouched = 0x7F;
+  for (size_t size = 0; size <= static_cast<size_t>(whole) + 1; ++size) {
+    SCOPED_TRACE(size);
+    std::basic_string<Unit> ours(size + 2 * kGuard, kUntouched), engine(ours);
+    EXPECT_EQ(entry(ours.data() + kGuard, size), whole);
+    ThroughEngine<V>(h, engine.data() + kGuard, size, f.c_str(), pass.Pass(args)...);
+    EXPECT_EQ(ours, engine);
+    EXPECT_EQ(ours.find_first_not_of(kUntouched), size == 0 ? std::basic_string<Unit>::npos : kGuard);
+    EXPECT_EQ(ours.find_last_not_of(kUntouched), size == 0 ? std::basic_string<Unit>::npos : kGuard + size - 1);
+  }
+}
+
+// Formats of text and lone conversions are printed by the entry points themselves, and the
+// engine takes over at the first other directive.
+TEST_F(Print, PlainFormatsPrintAsTheEngineDoes) {
+  const std::string long_text(40, 'q');  // longer than the short copies
+  auto in_both = [&](auto... cases) {
+    HLOCALE n = QXN_GetSysLocale(), w = QXW_GetSysLocale();
+    (cases(n, w), ...);
+  };
+  auto both = [](const std::string& format, auto... args) {
+    return [=](HLOCALE n, HLOCALE w) {
+      ExpectAsTheEngine<Variant::kNarrow>(n, format, args...);
+      ExpectAsTheEngine<Variant::kWide>(w, format, args...);
+    };
+  };
+  in_both(both("%d|%d|%d|%d", 0, -1, 32767, -32768),
+          both("%i %u %o %x %X", 70000, -1, 0, 0xBEEF, 0xBEEF),
+          both("%ld %li %lu %lx %lo", INT32_MIN, 0L, -1L, 0xDEADBEEFL, 1L),
+          both("[%s|%s|%s]", Str{"abc"}, Str{""}, Str{nullptr}),
+          both("<%s>" + long_text, Str{long_text.c_str()}),
+          both("100%% of %d%%", 7),
+          both("%d then %5d and %s", 12, 34, Str{"rest"}),  // the engine from the width on
+          both("%s %.1f %d", Str{"pi"}, 3.14159, -5),
+          both("%ls|%l%|%lc", Str{"t"}, 65L),               // "l" before no integer conversion
+          both("%d %1$d", 9),                              // numbered: the engine from the start
+          both("abc%"), both("%l"), both("%y %d", 1), both(""));
 }
 
 // The engine's buffer holds 160 Wide characters and 80 bytes; longer texts go out in pieces.
