@@ -165,13 +165,15 @@ class CollatingEngine {
         if (Level(l + count).position) position_levels |= 1u << count;
         ++count;
       }
-      if (position_levels == 0) {
-        n = PutLevelsWithRoom<Positions::kNone>(count, l, source, length, key, n);
-      } else if (position_levels == 1u << (count - 1)) {
-        n = PutLevelsWithRoom<Positions::kLast>(count, l, source, length, key, n);
-      } else {
-        n = PutLevelsWithRoom<Positions::kAny>(count, l, source, length, key, n);
-      }
+      // The packed entries serve the first pass, which they cover.
+      const auto pass = [&](auto packed) {
+        if (position_levels == 0) return PutLevelsWithRoom<decltype(packed)::value, Positions::kNone>(count, l, source, length, key, n);
+        if (position_levels == 1u << (count - 1)) {
+          return PutLevelsWithRoom<decltype(packed)::value, Positions::kLast>(count, l, source, length, key, n);
+        }
+        return PutLevelsWithRoom<decltype(packed)::value, Positions::kAny>(count, l, source, length, key, n);
+      };
+      n = l == 0 && data_->packed_entries != nullptr ? pass(std::true_type()) : pass(std::false_type());
       l += count;
     }
     Text::StoreKey(key, n, 0);
@@ -191,18 +193,20 @@ class CollatingEngine {
   static constexpr size_t kStretchUnits = 256;
   // Which levels of a pass have positions.
   enum class Positions { kNone, kLast, kAny };
-  template <Positions kPositions>
+  // With kPacked, first is 0 and every character's entries come from its packed entry.
+  template <bool kPacked, Positions kPositions>
   size_t PutLevelsWithRoom(uint16_t count, uint16_t first, const Unit* source, uint32_t length, Unit* key,
                            size_t n) const {
     switch (count) {
-      case 1: return PutLevelsWithRoom<1, kPositions>(first, source, length, key, n);
-      case 2: return PutLevelsWithRoom<2, kPositions>(first, source, length, key, n);
-      case 3: return PutLevelsWithRoom<3, kPositions>(first, source, length, key, n);
-      default: return PutLevelsWithRoom<4, kPositions>(first, source, length, key, n);
+      case 1: return PutLevelsWithRoom<1, kPacked, kPositions>(first, source, length, key, n);
+      case 2: return PutLevelsWithRoom<2, kPacked, kPositions>(first, source, length, key, n);
+      case 3: return PutLevelsWithRoom<3, kPacked, kPositions>(first, source, length, key, n);
+      default: return PutLevelsWithRoom<4, kPacked, kPositions>(first, source, length, key, n);
     }
   }
-  template <uint16_t kCount, Positions kPositions>
+  template <uint16_t kCount, bool kPacked, Positions kPositions>
   [[gnu::noinline]] size_t PutLevelsWithRoom(uint16_t first, const Unit* source, uint32_t length, Unit* key, size_t n) const {
+    static_assert(!kPacked || kCount <= kPackedLevels);
     // Every stretch is named by a constant index, so that all of them stay in registers.
     const auto each = [](auto&& f) { EachOf(f, std::make_integer_sequence<uint16_t, kCount>()); };
     constexpr size_t kElementUnits = Text::kPositionUnits + 1;
@@ -214,6 +218,8 @@ class CollatingEngine {
     Unit* at[kCount];
     // The levels' pages of the page the last character lay in: text mostly stays in one.
     const uint16_t* pages[kCount];
+    [[maybe_unused]] const LevelTable<V, PackedEntry> packed = kPacked ? PackedTable<V>(*data_) : LevelTable<V, PackedEntry>{};
+    [[maybe_unused]] const PackedEntry* packed_page = kPacked ? packed.PageOf(0) : nullptr;
     uint16_t page = 0;
     each([&](auto j) {
       const CollateLevel<V> level = Level(first + j);
@@ -241,11 +247,16 @@ class CollatingEngine {
       if constexpr (LevelTable<V>::kPaged) {
         if ((c >> 8) != page) [[unlikely]] {
           page = c >> 8;
-          each([&](auto j) { pages[j] = tables[j].PageOf(c); });
+          if constexpr (kPacked) {
+            packed_page = packed.PageOf(c);
+          } else {
+            each([&](auto j) { pages[j] = tables[j].PageOf(c); });
+          }
         }
       }
       const auto position = static_cast<uint32_t>(p - source);
-      const uint16_t entry = pages[0][c & 0xFF];
+      [[maybe_unused]] const PackedEntry entries = kPacked ? packed_page[c & 0xFF] : 0;
+      const uint16_t entry = kPacked ? static_cast<uint16_t>(entries) : pages[0][c & 0xFF];
       if ((entry & kContractionGroup) != 0) [[unlikely]] {
         // The groups are the same at every level, so one match serves them all; a sequence's
         // weights stand at the position of its first character.
@@ -258,7 +269,10 @@ class CollatingEngine {
         if (match.end != nullptr) p = match.end;
         continue;
       }
-      each([&](auto j) { put(j, Text::WeightOf(j == 0 ? entry : pages[j][c & 0xFF]), position); });
+      each([&](auto j) {
+        const uint16_t level_entry = kPacked ? static_cast<uint16_t>(entries >> (16 * j)) : j == 0 ? entry : pages[j][c & 0xFF];
+        put(j, Text::WeightOf(level_entry), position);
+      });
     }
     each([&](auto j) {
       const auto units = static_cast<size_t>(at[j] - starts[j]);
