@@ -259,7 +259,7 @@ class CollatingEngine {
     Unit* at[kCount];
     // The levels' pages of the page the last character lay in: text mostly stays in one.
     const uint16_t* pages[kCount];
-    [[maybe_unused]] const LevelTable<V, PackedEntry> packed = kPacked ? PackedTable<V>(*data_) : LevelTable<V, PackedEntry>{};
+    [[maybe_unused]] const LevelTable<V, PackedEntry> packed = kPacked ? PackedTable<V>(*data_) : LevelTable<V, PackedEntry>();
     [[maybe_unused]] const PackedEntry* packed_page = kPacked ? packed.PageOf(0) : nullptr;
     uint16_t page = 0;
     each([&](auto j) {
@@ -454,7 +454,7 @@ class CollatingEngine {
     if constexpr (V == Variant::kNarrow) {
       level.table.flat = static_cast<const uint16_t*>(data_->level_tables[l]);
     } else {
-      level.table.directory = static_cast<const uint16_t* const*>(data_->level_tables[l]);
+      level.table = LevelTable<V>(static_cast<const uint16_t* const*>(data_->level_tables[l]));
     }
     level.index = l;
     uint8_t option = data_->header.level_flags[l];

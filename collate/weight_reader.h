@@ -86,8 +86,12 @@ template <Variant V, class Value>
   requires(V != Variant::kNarrow)
 struct LevelTable<V, Value> {
   static constexpr bool kPaged = true;
-  const Value* const* directory;
-  Value Entry(uint16_t c) const { return directory[c >> 8][c & 0xFF]; }
+  LevelTable() = default;
+  explicit LevelTable(const Value* const* pages) : directory(pages), first(pages[0]) {}
+  const Value* const* directory = nullptr;
+  // Most text lies in the first page, whose entries are then one load away instead of two.
+  const Value* first = nullptr;
+  Value Entry(uint16_t c) const { return c < kWeightPageEntries ? first[c] : directory[c >> 8][c & 0xFF]; }
   const Value* PageOf(uint16_t c) const { return directory[c >> 8]; }
 };
 
@@ -97,7 +101,7 @@ LevelTable<V, PackedEntry> PackedTable(const CollateData& data) {
   if constexpr (V == Variant::kNarrow) {
     return {static_cast<const PackedEntry*>(data.packed_entries)};
   } else {
-    return {static_cast<const PackedEntry* const*>(data.packed_entries)};
+    return LevelTable<V, PackedEntry>(static_cast<const PackedEntry* const*>(data.packed_entries));
   }
 }
 
