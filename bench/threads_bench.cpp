@@ -1,10 +1,12 @@
-// How the operations scale with threads (1, 4 and 16, in real time): the lock-free text
-// operations that use the thread's scratch buffer or position (in-place case, case-insensitive
-// match, tokens), a conversion on a kept handle, and opens of a pooled locale, which take a
-// parked locale back without the global lock. glibc's strcasecmp_l, strtok_r and toupper_l and
-// iconv run beside them as peers. On a machine other work shares, the real-time figures scale
-// only as far as the peers' do; the CPU time per iteration staying level with more threads is
-// what shows that nothing is contended.
+// How the operations scale with threads (1, 4, 8, one per core and 16, in real time): the
+// lock-free text operations that use the thread's scratch buffer or position (in-place case,
+// case-insensitive match, tokens), a conversion on a kept handle, and opens of a pooled locale,
+// which take a parked locale back without the global lock. glibc's strcasecmp_l, strtok_r and
+// toupper_l and iconv run beside them as peers. On a machine other work shares, the real-time
+// figures scale only as far as the peers' do; the CPU time per iteration staying level with more
+// threads is what shows that nothing is contended. Cores of a virtual machine also slow one
+// another down with nothing shared: N threads of one run (taskset -c 1-N, threads:N) against N
+// runs of one thread each at the same time (taskset -c 1 … N, threads:1) tells the two apart.
 #include <benchmark/benchmark.h>
 
 #include <iconv.h>
@@ -12,10 +14,13 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctype.h>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "library/writer/collate_payload.h"
 #include "library/writer/library_writer.h"
@@ -168,7 +173,18 @@ void BM_glibc_newlocale(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-#define QXW32_THREADS(name) BENCHMARK(name)->Threads(1)->Threads(4)->Threads(16)->UseRealTime()
+// The target holds up to one thread per core; 16 stays beside it, as earlier figures have it.
+void ThreadCounts(benchmark::internal::Benchmark* b) {
+  std::vector<int> counts = {1, 4, 8, static_cast<int>(std::thread::hardware_concurrency()), 16};
+  std::sort(counts.begin(), counts.end());
+  counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+  for (int count : counts) {
+    if (count > 0) b->Threads(count);
+  }
+  b->UseRealTime();
+}
+
+#define QXW32_THREADS(name) BENCHMARK(name)->Apply(ThreadCounts)
 QXW32_THREADS(BM_QXN_StrUpper);
 QXW32_THREADS(BM_glibc_toupper_l);
 QXW32_THREADS(BM_QXN_StrMatchi);

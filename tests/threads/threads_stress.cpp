@@ -75,9 +75,15 @@ struct Shared {
   std::atomic<bool> stop{false};
   std::atomic<long> operations{0};
   std::atomic<long> wrong{0};
+  std::atomic<long> cycles{0};
   // Held shared by the threads that use the client's own locales and conversions, and
-  // exclusively by the thread that ends and starts the client.
+  // exclusively by the thread that ends and starts the client. The lock lets readers in while
+  // others read, so that one of them always held it and the client hardly ever cycled: they
+  // wait while the cycling thread wants it.
   std::shared_mutex client;
+  std::atomic<bool> cycle_wanted{false};
+  // Odd from just before the client ends until the next one has started.
+  std::atomic<long> client_changes{0};
   std::atomic<HCONVERSION> conversion{nullptr};
   Answers with_client{};
   Answers without_client{};
@@ -101,10 +107,14 @@ void SystemWork(Shared& shared) {
   if (upper != shared.with_client.upper) Wrong(shared, "upper");
   int32_t matched = QXN_StrMatchi(sys, "Alpha", "alphb");
   if (matched != shared.with_client.matched && matched != shared.without_client.matched) Wrong(shared, "matchi");
+  // The tokens are the thread's while it has a registration: all three with a client, none
+  // without one, and the first few when the client ends before the last call.
   char tokens[] = "one two  three";
   int count = 0;
+  const long changes_before = shared.client_changes.load();
   for (char* t = QXN_StrScanForTokens(tokens, " "); t != nullptr; t = QXN_StrScanForTokens(nullptr, " ")) ++count;
-  if (count != 3 && count != 0) Wrong(shared, "tokens");
+  const bool client_throughout = changes_before % 2 == 0 && shared.client_changes.load() == changes_before;
+  if (count > 3 || (client_throughout && count != 3)) Wrong(shared, "tokens");
   // A handle of a client that has ended converts nothing; one of the current client converts.
   HCONVERSION h = shared.conversion.load();
   char out[8] = {};
@@ -116,6 +126,7 @@ void SystemWork(Shared& shared) {
 }
 
 void LocaleWork(Shared& shared) {
+  while (shared.cycle_wanted) std::this_thread::yield();
   std::shared_lock<std::shared_mutex> in_use(shared.client);
   for (int i = 0; i < 2; ++i) {
     HLOCALE h = nullptr;
@@ -158,16 +169,21 @@ void LocaleWork(Shared& shared) {
 
 // Ends the client and starts a new one, with a conversion for the others to use.
 void CycleClient(Shared& shared) {
+  shared.cycle_wanted = true;
   std::unique_lock<std::shared_mutex> alone(shared.client);
+  shared.cycle_wanted = false;
   // Only a registered thread's QX_Exit ends the client; a scratch-buffer operation registers.
   QXN_StrMatchi(QXN_GetSysLocale(), "a", "a");
+  ++shared.client_changes;
   if (QX_Exit() != 0) Wrong(shared, "exit");
   std::this_thread::sleep_for(std::chrono::microseconds(200));
   if (_QX_InitClient(1, 1, 1) != QXERR_OK) Wrong(shared, "init");
+  ++shared.client_changes;
   HCONVERSION h = nullptr;
   if (QX_OpenConversion(&h, "WIN1252", "DOS437", "SUBLATIN") != QXERR_OK) Wrong(shared, "cycle conversion");
   shared.conversion.store(h);
   shared.operations += 3;
+  ++shared.cycles;
 }
 
 Answers Measure(HCONVERSION conversion, const std::vector<HLOCALE>& locales) {
@@ -248,7 +264,7 @@ int main(int argc, char** argv) {
   QX_Exit();
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
-  std::printf("threads stress: %u workers, %d s, %ld operations, %ld wrong answers\n", workers, seconds,
-              shared.operations.load(), shared.wrong.load());
+  std::printf("threads stress: %u workers, %d s, %ld operations, %ld client cycles, %ld wrong answers\n", workers,
+              seconds, shared.operations.load(), shared.cycles.load(), shared.wrong.load());
   return shared.wrong.load() == 0 ? 0 : 1;
 }
