@@ -37,6 +37,11 @@ constexpr size_t kWeightPageEntries = 256;
 // 16l + 15, 0 past the last level.
 using PackedEntry = uint64_t;
 constexpr size_t kPackedLevels = 4;
+// Wide collations pack the pages of the alphabetic scripts only, which keeps a full Unicode
+// collation's packed entries near a sixth of its tables. The packed entry of a character on any
+// other page has its group bit set without indexing a group: its level entries are to be read.
+constexpr int kPackedPageLimit = 0x20;
+constexpr PackedEntry kUnpackedEntry = 0x8000;
 
 struct CollateHeader {
   uint16_t reserved;
@@ -78,7 +83,8 @@ struct CollateData {
   // Every character's entries of the first levels, so that the key writer and the one-pass
   // compare, where the groups are shared, load once per character instead of once per level.
   // Laid out in the tables block as level_tables are, with PackedEntry values: Narrow 256 of
-  // them, Wide a directory of 256 pages. Null for Multibyte, whose text only the readers collate.
+  // them, Wide a directory of 256 pages (see kPackedPageLimit). Null for Multibyte, whose text
+  // only the readers collate.
   const void* packed_entries;
 };
 

@@ -97,14 +97,15 @@ int32_t ReadFlatTables(ByteStream& library, ByteReader& in, size_t level_count, 
 
 // Wide and Multibyte: all page maps first, then per level a directory followed by its present
 // pages, in one block that ends with the zero page every absent page shares. Wide tables have
-// the packed entries before that zero page: a directory, the pages that some packed level has,
-// and a zero page of their own.
+// the packed entries before that zero page: a directory, the pages below kPackedPageLimit that
+// some packed level has, and a page of kUnpackedEntry that every other page shares.
 template <Variant V>
 int32_t ReadPagedTables(ByteStream& library, ByteReader& in, size_t level_count, LoadedTables& out) {
   fmt::PageMap maps[kMaxCollationLevels] = {};
   for (size_t level = 0; level < level_count; ++level) maps[level] = in.PageMap();
   if (!in.ok()) return QXERR_CATEGORY_READ;
   const auto packs_page = [&](int page) {
+    if (page >= kPackedPageLimit) return false;
     for (size_t level = 0; level < PackedLevelCount(level_count); ++level) {
       if (maps[level].HasPage(page)) return true;
     }
@@ -143,10 +144,11 @@ int32_t ReadPagedTables(ByteStream& library, ByteReader& in, size_t level_count,
   if constexpr (kPacksEntries<V>) {
     auto** directory = reinterpret_cast<const PackedEntry**>(next);
     auto* pages = reinterpret_cast<PackedEntry*>(next + kDirectoryBytes);
-    const PackedEntry* packed_zero_page = pages + packed_page_count * kWeightPageEntries;
+    PackedEntry* const unpacked_page = pages + packed_page_count * kWeightPageEntries;
+    for (size_t c = 0; c < kWeightPageEntries; ++c) unpacked_page[c] = kUnpackedEntry;
     for (int page = 0; page < static_cast<int>(kWeightPageEntries); ++page) {
       if (!packs_page(page)) {
-        directory[page] = packed_zero_page;
+        directory[page] = unpacked_page;
         continue;
       }
       const uint16_t* levels[kMaxCollationLevels] = {};

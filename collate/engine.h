@@ -300,8 +300,16 @@ class CollatingEngine {
       }
       const auto position = static_cast<uint32_t>(p - source);
       [[maybe_unused]] const PackedEntry entries = kPacked ? packed_page[c & 0xFF] : 0;
-      const uint16_t entry = kPacked ? static_cast<uint16_t>(entries) : pages[0][c & 0xFF];
+      uint16_t entry = kPacked ? static_cast<uint16_t>(entries) : pages[0][c & 0xFF];
       if ((entry & kContractionGroup) != 0) [[unlikely]] {
+        if constexpr (kPacked && LevelTable<V>::kPaged) {
+          // Packed as unpacked, or indexing a group: the level entries say which.
+          entry = tables[0].Entry(c);
+          if ((entry & kContractionGroup) == 0) {
+            each([&](auto j) { put(j, Text::WeightOf(tables[j].Entry(c)), position); });
+            continue;
+          }
+        }
         // The groups are the same at every level, so one match serves them all; a sequence's
         // weights stand at the position of its first character.
         typename WeightReader<V>::GroupMatch match =
