@@ -37,6 +37,7 @@ void CollateCategory<V>::Unload() {
   // The level tables point into the freed block.
   d->tables = nullptr;
   for (const void*& table : d->level_tables) table = nullptr;
+  d->packed_entries = nullptr;
   d->contraction_table = nullptr;
   d->extension_module = nullptr;
   d->groups_shared = false;

@@ -33,6 +33,16 @@ constexpr uint32_t kMaxContractionSize = 0xFFFF;
 constexpr size_t kCollateHeaderSize = 40;
 constexpr size_t kWeightPageEntries = 256;
 
+// A character's entries of levels 0 to kPackedLevels - 1 in one value, level l in bits 16l to
+// 16l + 15, 0 past the last level.
+using PackedEntry = uint64_t;
+constexpr size_t kPackedLevels = 4;
+// Wide collations pack the pages of the alphabetic scripts only, which keeps a full Unicode
+// collation's packed entries near a sixth of its tables. The packed entry of a character on any
+// other page has its group bit set without indexing a group: its level entries are to be read.
+constexpr int kPackedPageLimit = 0x20;
+constexpr PackedEntry kUnpackedEntry = 0x8000;
+
 struct CollateHeader {
   uint16_t reserved;
   uint16_t level_count;                      // 0: no tables, the character compare is used
@@ -70,6 +80,12 @@ struct CollateData {
   // group at every level: a character's level-0 entry then says what it is at all levels, which
   // the engine's one-pass compare relies on.
   bool groups_shared;
+  // Every character's entries of the first levels, so that the key writer and the one-pass
+  // compare, where the groups are shared, load once per character instead of once per level.
+  // Laid out in the tables block as level_tables are, with PackedEntry values: Narrow 256 of
+  // them, Wide a directory of 256 pages (see kPackedPageLimit). Null for Multibyte, whose text
+  // only the readers collate.
+  const void* packed_entries;
 };
 
 // Contraction records count characters and weights in units: a byte for Narrow, a

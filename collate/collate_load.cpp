@@ -45,6 +45,7 @@ struct LoadedTables {
   const void* level_tables[kMaxCollationLevels] = {};
   uint8_t* contraction_table = nullptr;
   char* extension_module = nullptr;
+  const void* packed_entries = nullptr;  // in tables
 
   LoadedTables() = default;
   LoadedTables(const LoadedTables&) = delete;
@@ -56,31 +57,70 @@ struct LoadedTables {
   }
 };
 
-// Narrow: one block of level_count flat tables of 256 weights.
+// Narrow and Wide tables are followed in their block by the packed entries of every character
+// (see CollateData::packed_entries).
+constexpr size_t kPackedPageBytes = kWeightPageEntries * sizeof(PackedEntry);
+template <Variant V>
+constexpr bool kPacksEntries = V != Variant::kMulti;
+
+size_t PackedLevelCount(size_t level_count) { return level_count < kPackedLevels ? level_count : kPackedLevels; }
+
+// The packed entries of the 256 characters of a page from the first levels' pages.
+void PackPage(const uint16_t* const* levels, size_t level_count, PackedEntry* packed) {
+  for (size_t c = 0; c < kWeightPageEntries; ++c) {
+    PackedEntry entry = 0;
+    for (size_t level = 0; level < PackedLevelCount(level_count); ++level) {
+      entry |= PackedEntry{levels[level][c]} << (16 * level);
+    }
+    packed[c] = entry;
+  }
+}
+
+// Narrow: one block of level_count flat tables of 256 weights, then the packed entries.
 int32_t ReadFlatTables(ByteStream& library, ByteReader& in, size_t level_count, LoadedTables& out) {
   if (!StreamHolds(library, level_count * kWeightPageBytes)) return QXERR_CATEGORY_READ;
-  auto* block = static_cast<uint16_t*>(AllocOrNull(level_count * kWeightPageBytes));
+  auto* block = static_cast<uint16_t*>(AllocOrNull(level_count * kWeightPageBytes + kPackedPageBytes));
   if (block == nullptr) return QXERR_NO_MEMORY;
   out.tables = block;
+  const uint16_t* levels[kMaxCollationLevels] = {};
   for (size_t level = 0; level < level_count; ++level) {
     uint16_t* table = block + level * kWeightPageEntries;
     ReadWeightPage(in, table);
     out.level_tables[level] = table;
+    levels[level] = table;
   }
+  auto* packed = reinterpret_cast<PackedEntry*>(block + level_count * kWeightPageEntries);
+  PackPage(levels, level_count, packed);
+  out.packed_entries = packed;
   return in.ok() ? QXERR_OK : QXERR_CATEGORY_READ;
 }
 
 // Wide and Multibyte: all page maps first, then per level a directory followed by its present
-// pages, in one block that ends with the zero page every absent page shares.
+// pages, in one block that ends with the zero page every absent page shares. Wide tables have
+// the packed entries before that zero page: a directory, the pages below kPackedPageLimit that
+// some packed level has, and a page of kUnpackedEntry that every other page shares.
+template <Variant V>
 int32_t ReadPagedTables(ByteStream& library, ByteReader& in, size_t level_count, LoadedTables& out) {
   fmt::PageMap maps[kMaxCollationLevels] = {};
   for (size_t level = 0; level < level_count; ++level) maps[level] = in.PageMap();
   if (!in.ok()) return QXERR_CATEGORY_READ;
+  const auto packs_page = [&](int page) {
+    if (page >= kPackedPageLimit) return false;
+    for (size_t level = 0; level < PackedLevelCount(level_count); ++level) {
+      if (maps[level].HasPage(page)) return true;
+    }
+    return false;
+  };
   size_t size = kWeightPageBytes;
   size_t page_count = 0;
   for (size_t level = 0; level < level_count; ++level) page_count += maps[level].page_count;
   if (!StreamHolds(library, page_count * kWeightPageBytes)) return QXERR_CATEGORY_READ;
   size += level_count * kDirectoryBytes + page_count * kWeightPageBytes;
+  size_t packed_page_count = 0;
+  if constexpr (kPacksEntries<V>) {
+    for (int page = 0; page < static_cast<int>(kWeightPageEntries); ++page) packed_page_count += packs_page(page);
+    size += kDirectoryBytes + (packed_page_count + 1) * kPackedPageBytes;
+  }
   auto* block = static_cast<uint8_t*>(AllocOrNull(size));
   if (block == nullptr) return QXERR_NO_MEMORY;
   out.tables = block;
@@ -100,6 +140,26 @@ int32_t ReadPagedTables(ByteStream& library, ByteReader& in, size_t level_count,
       directory[page] = weights;
     }
     out.level_tables[level] = directory;
+  }
+  if constexpr (kPacksEntries<V>) {
+    auto** directory = reinterpret_cast<const PackedEntry**>(next);
+    auto* pages = reinterpret_cast<PackedEntry*>(next + kDirectoryBytes);
+    PackedEntry* const unpacked_page = pages + packed_page_count * kWeightPageEntries;
+    for (size_t c = 0; c < kWeightPageEntries; ++c) unpacked_page[c] = kUnpackedEntry;
+    for (int page = 0; page < static_cast<int>(kWeightPageEntries); ++page) {
+      if (!packs_page(page)) {
+        directory[page] = unpacked_page;
+        continue;
+      }
+      const uint16_t* levels[kMaxCollationLevels] = {};
+      for (size_t level = 0; level < level_count; ++level) {
+        levels[level] = static_cast<const uint16_t* const*>(out.level_tables[level])[page];
+      }
+      PackPage(levels, level_count, pages);
+      directory[page] = pages;
+      pages += kWeightPageEntries;
+    }
+    out.packed_entries = directory;
   }
   return in.ok() ? QXERR_OK : QXERR_CATEGORY_READ;
 }
@@ -204,7 +264,7 @@ int32_t CollateCategory<V>::Load(ByteStream& library, const QXCategoryRecord& re
     header.last_char = V == Variant::kNarrow ? 0xFF : 0xFFFF;
     settings = {1, kCollateLoadedFlags, kMethodCharacter};
   } else {
-    int32_t status = VariantTraits<V>::kPaged ? ReadPagedTables(library, in, header.level_count, loaded)
+    int32_t status = VariantTraits<V>::kPaged ? ReadPagedTables<V>(library, in, header.level_count, loaded)
                                               : ReadFlatTables(library, in, header.level_count, loaded);
     if (status != QXERR_OK) return status;
     if (header.contraction_size > kMaxContractionSize) return QXERR_NO_MEMORY;
@@ -235,6 +295,7 @@ int32_t CollateCategory<V>::Load(ByteStream& library, const QXCategoryRecord& re
   d->contraction_table = loaded.contraction_table;
   d->extension_module = loaded.extension_module;
   d->groups_shared = groups_shared;
+  d->packed_entries = loaded.packed_entries;
   loaded.tables = nullptr;
   loaded.contraction_table = nullptr;
   loaded.extension_module = nullptr;

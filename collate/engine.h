@@ -73,20 +73,60 @@ class CollatingEngine {
   // Writes the key of source into key, which holds size + 1 units, and answers its length in
   // units without the terminator. Once size units are written the key is cut there, as written
   // so far, and the answer is size. Narrow and Wide text is counted first: when the key has room
-  // for every weight the text can have, it is written by TransformWithRoom.
+  // for every weight the text can have, it is written by TransformWithRoom. The common case
+  // stays inline, so that the call costs no frame of the rest.
   uint16_t Transform(Unit* key, const Unit* source, uint32_t limit, uint16_t size) const {
+    if constexpr (V != Variant::kMulti) {
+      if ((flags_ & kCollateIgnoreTrailingBlanks) == 0 && size != 0 && data_->groups_shared) {
+        const uint32_t length = TextLength(source, limit);
+        const uint16_t levels = this->levels();
+        const size_t most = MostWeights(length);
+        if (HasRoom(levels, most, size)) return TransformWithRoom(key, source, length, levels, most);
+      }
+    }
+    return TransformInFull(key, source, limit, size);
+  }
+
+  // Characters of s before its terminator, looking at no more than limit of them.
+  static uint32_t TextLength(const Unit* s, uint32_t limit) {
+    return static_cast<uint32_t>(limit == kCollateUnlimited ? UnitLength(s) : BoundedUnitLength(s, limit));
+  }
+  // The most weights `length` characters can give a level: max_expansion each.
+  size_t MostWeights(uint32_t length) const {
+    return size_t{length} * (data_->header.max_expansion > 1 ? data_->header.max_expansion : 1u);
+  }
+  // Whether a key of size units holds every level of `most` weights whole: a position level
+  // takes an element of units per weight and its marker. Building stops once the key holds size
+  // units, so the room must stay above the worst.
+  static bool HasRoom(uint16_t levels, size_t most, uint16_t size) {
+    return levels * (1 + most * (Text::kPositionUnits + 1)) < size;
+  }
+
+  // Characters of s before its terminator, looking at no more than limit of them, without its
+  // trailing blanks.
+  uint32_t LengthWithoutTrailingBlanks(const Unit* s, uint32_t limit) const {
+    uint32_t count = 0, kept = 0;
+    while (count < limit) {
+      uint16_t c = Text::Read(locale_, s);
+      if (c == 0) break;
+      ++count;
+      if (c != kCollateBlank) kept = count;
+    }
+    return kept;
+  }
+
+ private:
+  // Transform where the common case does not apply.
+  [[gnu::noinline]] uint16_t TransformInFull(Unit* key, const Unit* source, uint32_t limit, uint16_t size) const {
     if ((flags_ & kCollateIgnoreTrailingBlanks) != 0) limit = LengthWithoutTrailingBlanks(source, limit);
     KeySink sink{key, size};
     if (size == 0) return sink.Cut();
     const uint16_t levels = this->levels();
     if constexpr (V != Variant::kMulti) {
-      limit = static_cast<uint32_t>(limit == kCollateUnlimited ? UnitLength(source) : BoundedUnitLength(source, limit));
+      limit = TextLength(source, limit);
       if (data_->groups_shared) {
-        // Each character gives a level at most max_expansion weights, a position level an
-        // element of units per weight and its marker. Building stops once the key holds size
-        // units: the room must stay above the worst.
-        const size_t most = size_t{limit} * (data_->header.max_expansion > 1 ? data_->header.max_expansion : 1u);
-        if (levels * (1 + most * (Text::kPositionUnits + 1)) < size) return TransformWithRoom(key, source, limit, levels, most);
+        const size_t most = MostWeights(limit);
+        if (HasRoom(levels, most, size)) return TransformWithRoom(key, source, limit, levels, most);
       }
     }
     WeightReader<V> reader(*data_, source, limit);
@@ -117,20 +157,6 @@ class CollatingEngine {
     return static_cast<uint16_t>(sink.n);
   }
 
-  // Characters of s before its terminator, looking at no more than limit of them, without its
-  // trailing blanks.
-  uint32_t LengthWithoutTrailingBlanks(const Unit* s, uint32_t limit) const {
-    uint32_t count = 0, kept = 0;
-    while (count < limit) {
-      uint16_t c = Text::Read(locale_, s);
-      if (c == 0) break;
-      ++count;
-      if (c != kCollateBlank) kept = count;
-    }
-    return kept;
-  }
-
- private:
   struct KeySink {
     Unit* key;
     size_t size;
@@ -155,6 +181,15 @@ class CollatingEngine {
   [[gnu::noinline]] uint16_t TransformWithRoom(Unit* key, const Unit* source, uint32_t length, uint16_t levels,
                                                size_t most) const {
     size_t n = 0;
+    // Most compiled locales have four levels that one pass of packed entries writes, with
+    // positions on the last alone or on none: that pass is written here, without a call.
+    if (levels == kPackedLevels && data_->packed_entries != nullptr && most * (Text::kPositionUnits + 1) <= kStretchUnits &&
+        !Level(0).position && !Level(1).position && !Level(2).position) {
+      n = Level(3).position ? WriteLevels<kPackedLevels, true, Positions::kLast>(0, source, length, key, n)
+                            : WriteLevels<kPackedLevels, true, Positions::kNone>(0, source, length, key, n);
+      Text::StoreKey(key, n, 0);
+      return static_cast<uint16_t>(n);
+    }
     for (uint16_t l = 0; l < levels;) {
       // Neighbouring levels share a pass while their stretches hold what the text can weigh.
       // Levels without positions, and those whose last alone has positions (as most compiled
@@ -165,13 +200,15 @@ class CollatingEngine {
         if (Level(l + count).position) position_levels |= 1u << count;
         ++count;
       }
-      if (position_levels == 0) {
-        n = PutLevelsWithRoom<Positions::kNone>(count, l, source, length, key, n);
-      } else if (position_levels == 1u << (count - 1)) {
-        n = PutLevelsWithRoom<Positions::kLast>(count, l, source, length, key, n);
-      } else {
-        n = PutLevelsWithRoom<Positions::kAny>(count, l, source, length, key, n);
-      }
+      // The packed entries serve the first pass, which they cover.
+      const auto pass = [&](auto packed) {
+        if (position_levels == 0) return PutLevelsWithRoom<decltype(packed)::value, Positions::kNone>(count, l, source, length, key, n);
+        if (position_levels == 1u << (count - 1)) {
+          return PutLevelsWithRoom<decltype(packed)::value, Positions::kLast>(count, l, source, length, key, n);
+        }
+        return PutLevelsWithRoom<decltype(packed)::value, Positions::kAny>(count, l, source, length, key, n);
+      };
+      n = l == 0 && data_->packed_entries != nullptr ? pass(std::true_type()) : pass(std::false_type());
       l += count;
     }
     Text::StoreKey(key, n, 0);
@@ -191,43 +228,56 @@ class CollatingEngine {
   static constexpr size_t kStretchUnits = 256;
   // Which levels of a pass have positions.
   enum class Positions { kNone, kLast, kAny };
-  template <Positions kPositions>
+  // With kPacked, first is 0 and every character's entries come from its packed entry.
+  template <bool kPacked, Positions kPositions>
   size_t PutLevelsWithRoom(uint16_t count, uint16_t first, const Unit* source, uint32_t length, Unit* key,
                            size_t n) const {
     switch (count) {
-      case 1: return PutLevelsWithRoom<1, kPositions>(first, source, length, key, n);
-      case 2: return PutLevelsWithRoom<2, kPositions>(first, source, length, key, n);
-      case 3: return PutLevelsWithRoom<3, kPositions>(first, source, length, key, n);
-      default: return PutLevelsWithRoom<4, kPositions>(first, source, length, key, n);
+      case 1: return PutLevelsWithRoom<1, kPacked, kPositions>(first, source, length, key, n);
+      case 2: return PutLevelsWithRoom<2, kPacked, kPositions>(first, source, length, key, n);
+      case 3: return PutLevelsWithRoom<3, kPacked, kPositions>(first, source, length, key, n);
+      default: return PutLevelsWithRoom<4, kPacked, kPositions>(first, source, length, key, n);
     }
   }
-  template <uint16_t kCount, Positions kPositions>
+  template <uint16_t kCount, bool kPacked, Positions kPositions>
   [[gnu::noinline]] size_t PutLevelsWithRoom(uint16_t first, const Unit* source, uint32_t length, Unit* key, size_t n) const {
+    return WriteLevels<kCount, kPacked, kPositions>(first, source, length, key, n);
+  }
+  template <uint16_t kCount, bool kPacked, Positions kPositions>
+  [[gnu::always_inline]] size_t WriteLevels(uint16_t first, const Unit* source, uint32_t length, Unit* key, size_t n) const {
+    static_assert(!kPacked || kCount <= kPackedLevels);
     // Every stretch is named by a constant index, so that all of them stay in registers.
     const auto each = [](auto&& f) { EachOf(f, std::make_integer_sequence<uint16_t, kCount>()); };
     constexpr size_t kElementUnits = Text::kPositionUnits + 1;
     LevelTable<V> tables[kCount];
     bool positioned[kCount], backward[kCount];
-    // The room past the last element is for a zero weight stored.
-    Unit stretches[kCount > 1 ? kCount - 1 : 1][kStretchUnits + kElementUnits];
+    // Each stretch starts after a unit of room for a marker, and the room past its last element
+    // is for a zero weight stored and for the moves of the end, which may run kMoveBytes past
+    // what they move.
+    Unit stretches[kCount > 1 ? kCount - 1 : 1][1 + kStretchUnits + kElementUnits + kMoveBytes / sizeof(Unit)];
     Unit* starts[kCount];
     Unit* at[kCount];
     // The levels' pages of the page the last character lay in: text mostly stays in one.
     const uint16_t* pages[kCount];
+    [[maybe_unused]] const LevelTable<V, PackedEntry> packed = kPacked ? PackedTable<V>(*data_) : LevelTable<V, PackedEntry>();
+    [[maybe_unused]] const PackedEntry* packed_page = kPacked ? packed.PageOf(0) : nullptr;
     uint16_t page = 0;
     each([&](auto j) {
       const CollateLevel<V> level = Level(first + j);
       tables[j] = level.table;
       positioned[j] = level.position;
       backward[j] = level.backward;
-      starts[j] = j == 0 ? key + n + (level.position ? 1 : 0) : stretches[j - 1];
+      starts[j] = j == 0 ? key + n + (level.position ? 1 : 0) : stretches[j - 1] + 1;
       at[j] = starts[j];
       pages[j] = tables[j].PageOf(0);
     });
+    const auto has_positions = [&](auto j) {
+      return kPositions == Positions::kLast ? j == kCount - 1 : kPositions == Positions::kAny && positioned[j];
+    };
     // A weight goes in as it is, or as a position element; a position level's branch is taken
     // the same way for the whole text.
     const auto put = [&](auto j, uint16_t w, uint32_t position) {
-      if (kPositions == Positions::kLast ? j == kCount - 1 : kPositions == Positions::kAny && positioned[j]) {
+      if (has_positions(j)) {
         PutElement(at[j], 0, position, w);
         at[j] += w != 0 ? kElementUnits : 0;
       } else {
@@ -241,12 +291,25 @@ class CollatingEngine {
       if constexpr (LevelTable<V>::kPaged) {
         if ((c >> 8) != page) [[unlikely]] {
           page = c >> 8;
-          each([&](auto j) { pages[j] = tables[j].PageOf(c); });
+          if constexpr (kPacked) {
+            packed_page = packed.PageOf(c);
+          } else {
+            each([&](auto j) { pages[j] = tables[j].PageOf(c); });
+          }
         }
       }
       const auto position = static_cast<uint32_t>(p - source);
-      const uint16_t entry = pages[0][c & 0xFF];
+      [[maybe_unused]] const PackedEntry entries = kPacked ? packed_page[c & 0xFF] : 0;
+      uint16_t entry = kPacked ? static_cast<uint16_t>(entries) : pages[0][c & 0xFF];
       if ((entry & kContractionGroup) != 0) [[unlikely]] {
+        if constexpr (kPacked && LevelTable<V>::kPaged) {
+          // Packed as unpacked, or indexing a group: the level entries say which.
+          entry = tables[0].Entry(c);
+          if ((entry & kContractionGroup) == 0) {
+            each([&](auto j) { put(j, Text::WeightOf(tables[j].Entry(c)), position); });
+            continue;
+          }
+        }
         // The groups are the same at every level, so one match serves them all; a sequence's
         // weights stand at the position of its first character.
         typename WeightReader<V>::GroupMatch match =
@@ -258,18 +321,48 @@ class CollatingEngine {
         if (match.end != nullptr) p = match.end;
         continue;
       }
-      each([&](auto j) { put(j, Text::WeightOf(j == 0 ? entry : pages[j][c & 0xFF]), position); });
+      each([&](auto j) {
+        const uint16_t level_entry = kPacked ? static_cast<uint16_t>(entries >> (16 * j)) : j == 0 ? entry : pages[j][c & 0xFF];
+        put(j, Text::WeightOf(level_entry), position);
+      });
     }
+    // The further levels are gathered behind each other from the first one on, where the moves
+    // may run past their ends, and copied into the key at once: one copy of a size that varies
+    // with the text instead of one per level. The first further level stays where it is, behind
+    // its marker.
+    Unit* const gathered = stretches[0] + (kCount > 1 && has_positions(std::integral_constant<uint16_t, 1>()) ? 0 : 1);
+    size_t gathered_units = 0;
     each([&](auto j) {
       const auto units = static_cast<size_t>(at[j] - starts[j]);
       if (units == 0) return;
-      const size_t width = positioned[j] ? kElementUnits : 1;
-      if (positioned[j]) Text::StoreKey(key, n++, kKeyPositionMarker);
-      if (j != 0) CopyStretch(key + n, starts[j], units * sizeof(Unit));
-      if (backward[j]) Reverse(key, n, n + units, width);
-      n += units;
+      const size_t width = has_positions(j) ? kElementUnits : 1;
+      if constexpr (j == 0) {
+        if (has_positions(j)) Text::StoreKey(key, n++, kKeyPositionMarker);
+        if (backward[j]) Reverse(key, n, n + units, width);
+        n += units;
+      } else {
+        // Each later stretch lies more than its marker's unit above where it goes.
+        if (has_positions(j)) Text::StoreKey(gathered, gathered_units++, kKeyPositionMarker);
+        if (j != 1) MoveDown(gathered + gathered_units, starts[j], units * sizeof(Unit));
+        if (backward[j]) Reverse(gathered, gathered_units, gathered_units + units, width);
+        gathered_units += units;
+      }
     });
-    return n;
+    if (kCount > 1 && gathered_units != 0) CopyStretch(key + n, gathered, gathered_units * sizeof(Unit));
+    return n + gathered_units;
+  }
+
+  // Moves bytes from `from` down to `to` in steps of kMoveBytes, writing up to kMoveBytes - 1
+  // bytes past their end: each step is read whole before it is written.
+  static constexpr size_t kMoveBytes = 16;
+  [[gnu::always_inline]] static void MoveDown(Unit* to, const Unit* from, size_t bytes) {
+    auto* d = reinterpret_cast<char*>(to);
+    const auto* s = reinterpret_cast<const char*>(from);
+    for (size_t i = 0; i < bytes; i += kMoveBytes) {
+      char step[kMoveBytes];
+      std::memcpy(step, s + i, kMoveBytes);
+      std::memcpy(d + i, step, kMoveBytes);
+    }
   }
 
   // A stretch of a word's key is a few bytes: two overlapping moves of a fixed size copy it,
@@ -369,7 +462,7 @@ class CollatingEngine {
     if constexpr (V == Variant::kNarrow) {
       level.table.flat = static_cast<const uint16_t*>(data_->level_tables[l]);
     } else {
-      level.table.directory = static_cast<const uint16_t* const*>(data_->level_tables[l]);
+      level.table = LevelTable<V>(static_cast<const uint16_t* const*>(data_->level_tables[l]));
     }
     level.index = l;
     uint8_t option = data_->header.level_flags[l];

@@ -72,23 +72,38 @@ struct CollateText<Variant::kMulti> {
   }
 };
 
-// One level's table: Narrow tables are flat, Wide and Multibyte tables a directory of pages.
-template <Variant V>
+// One level's table, or the packed entries of the first levels: Narrow tables are flat, Wide and
+// Multibyte tables a directory of pages.
+template <Variant V, class Value = uint16_t>
 struct LevelTable {
   static constexpr bool kPaged = false;
-  const uint16_t* flat;
-  uint16_t Entry(uint16_t c) const { return flat[c & 0xFF]; }
+  const Value* flat;
+  Value Entry(uint16_t c) const { return flat[c & 0xFF]; }
   // The 256 entries of c's page.
-  const uint16_t* PageOf(uint16_t) const { return flat; }
+  const Value* PageOf(uint16_t) const { return flat; }
 };
-template <Variant V>
+template <Variant V, class Value>
   requires(V != Variant::kNarrow)
-struct LevelTable<V> {
+struct LevelTable<V, Value> {
   static constexpr bool kPaged = true;
-  const uint16_t* const* directory;
-  uint16_t Entry(uint16_t c) const { return directory[c >> 8][c & 0xFF]; }
-  const uint16_t* PageOf(uint16_t c) const { return directory[c >> 8]; }
+  LevelTable() = default;
+  explicit LevelTable(const Value* const* pages) : directory(pages), first(pages[0]) {}
+  const Value* const* directory = nullptr;
+  // Most text lies in the first page, whose entries are then one load away instead of two.
+  const Value* first = nullptr;
+  Value Entry(uint16_t c) const { return c < kWeightPageEntries ? first[c] : directory[c >> 8][c & 0xFF]; }
+  const Value* PageOf(uint16_t c) const { return directory[c >> 8]; }
 };
+
+// The packed entries of a collation that has them, as one table.
+template <Variant V>
+LevelTable<V, PackedEntry> PackedTable(const CollateData& data) {
+  if constexpr (V == Variant::kNarrow) {
+    return {static_cast<const PackedEntry*>(data.packed_entries)};
+  } else {
+    return LevelTable<V, PackedEntry>(static_cast<const PackedEntry* const*>(data.packed_entries));
+  }
+}
 
 // What a reader needs to know of one level, and of the locale and data it belongs to.
 template <Variant V>

@@ -173,7 +173,7 @@ std::vector<uint8_t> LeadBytes() {
 }
 
 class CollatingTest : public test_support::ClientTest {
- protected:
+ public:  // also for the model checks outside the tests
   // Opens one locale per plan through one library file, in order.
   std::vector<HLOCALE> OpenAll(std::vector<writer::LocalePlan> locales) {
     writer::LibraryPlan library;
@@ -936,8 +936,9 @@ size_t ModelKey(Variant v, const CollatePlan& plan, uint16_t levels, uint16_t fl
   return out.size();
 }
 
-// Any flags on any level, level 0 included; zeros anywhere; sequences and expansions.
-Generated GenerateAnyLevels(Variant v, std::mt19937& rng) {
+// Any flags on any of min_levels to max_levels levels, level 0 included; zeros anywhere;
+// sequences and expansions.
+Generated GenerateAnyLevels(Variant v, std::mt19937& rng, size_t min_levels, size_t max_levels) {
   auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
   auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
   Generated g;
@@ -948,7 +949,7 @@ Generated GenerateAnyLevels(Variant v, std::mt19937& rng) {
     for (uint16_t c : {0x8141, 0x8142, 0x4E00}) g.alphabet.push_back(c);
   }
   const uint8_t kFlags[] = {0, 0, kLevelBackward, kLevelPosition, kLevelBackward | kLevelPosition};
-  size_t levels = 1 + pick(4);
+  size_t levels = min_levels + pick(max_levels - min_levels + 1);
   g.plan.levels.resize(levels);
   for (CollateLevelPlan& level : g.plan.levels) level.flags = chance(0.5) ? 0 : kFlags[pick(std::size(kFlags))];
   auto weight = [&]() -> uint16_t { return chance(0.25) ? 0 : static_cast<uint16_t>(1 + pick(6)); };
@@ -973,17 +974,17 @@ Generated GenerateAnyLevels(Variant v, std::mt19937& rng) {
 // Every compare, also of strings alike for long stretches, limited or not, with fewer levels or
 // trailing blanks ignored, gives the model's level and sign, and every key, cut or whole, the
 // model's units.
-TYPED_TEST(Collating, ComparesAndKeysFollowTheModel) {
-  constexpr Variant V = TestFixture::V;
-  std::mt19937 rng(52022u + static_cast<unsigned>(V));
+template <Variant V>
+void ExpectComparesAndKeysFollowTheModel(CollatingTest& test, size_t min_levels, size_t max_levels, unsigned seed) {
+  std::mt19937 rng(seed + static_cast<unsigned>(V));
   constexpr int kTables = 40, kPairs = 400;
   std::vector<Generated> tables;
   std::vector<writer::LocalePlan> locales;
   for (int t = 0; t < kTables; ++t) {
-    tables.push_back(GenerateAnyLevels(V, rng));
-    locales.push_back(this->LocaleFor(V, tables.back().plan));
+    tables.push_back(GenerateAnyLevels(V, rng, min_levels, max_levels));
+    locales.push_back(test.LocaleFor(V, tables.back().plan));
   }
-  std::vector<HLOCALE> handles = this->OpenAll(locales);
+  std::vector<HLOCALE> handles = test.OpenAll(locales);
   int below_first = 0;
   for (int t = 0; t < kTables; ++t) {
     const CollatePlan& plan = tables[t].plan;
@@ -992,7 +993,7 @@ TYPED_TEST(Collating, ComparesAndKeysFollowTheModel) {
     uint16_t stored = static_cast<uint16_t>(plan.levels.size());
     uint16_t levels = rng() % 3 != 0 ? stored : static_cast<uint16_t>(1 + rng() % stored);
     uint16_t flags = rng() % 3 == 0 ? 2 : 1;
-    this->Set(handles[t], levels, flags);
+    test.Set(handles[t], levels, flags);
     for (int p = 0; p < kPairs; ++p) {
       std::u16string prefix;
       if (p % 2 == 0) {
@@ -1020,6 +1021,15 @@ TYPED_TEST(Collating, ComparesAndKeysFollowTheModel) {
     }
   }
   EXPECT_GT(below_first, kTables * kPairs / 40) << "too few pairs reach a level below the first";
+}
+
+TYPED_TEST(Collating, ComparesAndKeysFollowTheModel) {
+  ExpectComparesAndKeysFollowTheModel<TestFixture::V>(*this, 1, 4, 52022u);
+}
+
+// Keys of more levels than one pass of packed entries covers: the later passes read the tables.
+TYPED_TEST(Collating, ComparesAndKeysOfManyLevelsFollowTheModel) {
+  ExpectComparesAndKeysFollowTheModel<TestFixture::V>(*this, 5, 8, 7101u);
 }
 
 // Where the key order and the compare part by design.
