@@ -251,6 +251,10 @@ class TimeFormatter {
     const Data& data = data_;
     while (out != end && *f != 0) {
       if (*f != '%') {
+        if (f[1] == '%') {  // the single separator between two directives, the common literal
+          *out++ = *f++;
+          continue;
+        }
         const Unit* literal = f;
         while (*f != 0 && *f != '%') ++f;
         const auto length = static_cast<size_t>(f - literal);
