@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 namespace qxw32 {
 
@@ -53,12 +54,29 @@ constexpr int64_t DaysBeforeMonth(int64_t year, int month) {
 }
 constexpr int64_t kFirstTabledYear = -4700;
 
+// The day number of a year's 1 January, from a table for the years most records fall in: the
+// formula's divisions cost more than the rest of completing a scanned date.
+constexpr int64_t kFirstYearStart = 1900;
+inline constexpr auto kYearStarts = [] {
+  struct {
+    int32_t day[256];
+  } starts{};
+  for (int64_t i = 0; i < 256; ++i) starts.day[i] = static_cast<int32_t>(DayNumber(kFirstYearStart + i, 1, 1));
+  return starts;
+}();
+constexpr int64_t JanuaryFirst(int64_t year) {
+  const uint64_t index = static_cast<uint64_t>(year - kFirstYearStart);
+  return index < std::size(kYearStarts.day) ? kYearStarts.day[index] : DayNumber(year, 1, 1);
+}
+
 static_assert(DayNumber(1970, 1, 1) == 2440588);
 static_assert(DayNumber(2000, 3, 1) == DayNumber(2000, 1, 1) + DaysBeforeMonth(2000, 3));
 static_assert(DayNumber(1901, 1, 1) == DayNumber(1900, 1, 1) + DaysBeforeMonth(1900, 13));
 static_assert(DayNumber(-4700, 12, 1) == DayNumber(-4700, 1, 1) + DaysBeforeMonth(-4700, 12));
 static_assert(DayNumber(2000, 1, 1) == 2451545);
 static_assert(DayNumber(1, 1, 1) == 1721426);
+static_assert(JanuaryFirst(1900) == DayNumber(1900, 1, 1) && JanuaryFirst(2155) == DayNumber(2155, 1, 1));
+static_assert(JanuaryFirst(2156) == DayNumber(2156, 1, 1) && JanuaryFirst(1899) == DayNumber(1899, 1, 1));
 static_assert(WeekdayOfDayNumber(2451545) == 6);
 static_assert(WeekdayOfDayNumber(-1) == 0 && WeekdayOfDayNumber(-2) == 6 && WeekdayOfDayNumber(-7) == 1);
 

@@ -56,7 +56,7 @@ struct DaylightSpan {
 
 DaylightSpan SpanOf(const ZoneRules& rules, int64_t year) {
   DaylightSpan span;
-  span.january_first = DayNumber(year, 1, 1);
+  span.january_first = JanuaryFirst(year);
   int64_t start_day = 0, end_day = 0;
   if (!RuleDay(rules.rules[0], year, span.january_first, &start_day) ||
       !RuleDay(rules.rules[1], year, span.january_first, &end_day)) {
@@ -71,9 +71,12 @@ DaylightSpan SpanOf(const ZoneRules& rules, int64_t year) {
 int64_t SecondsOfDay(const QXTime& t) { return int64_t{t.hour} * 3600 + int64_t{t.minute} * 60 + t.second; }
 
 // Whether now lies in daylight time that starts at start and ends at end of the same year.
+// Without branches on now: whether a run of records falls in daylight time is as random as
+// their dates.
 bool Within(int64_t start, int64_t end, int64_t now) {
-  if (start <= end) return start <= now && now < end;
-  return now >= start || now < end;
+  const bool after_start = now >= start;
+  const bool before_end = now < end;
+  return start <= end ? after_start & before_end : after_start | before_end;
 }
 
 bool InSpan(const DaylightSpan& span, const QXTime& t) {
@@ -127,7 +130,7 @@ bool InHostSpan(const ZoneRules& rules, uint32_t generation, const QXTime& t) {
   if (kept.start[i] == kNoSpan) return false;
   const int64_t day = t.yearDay >= 0 && t.yearDay <= 365
                           ? t.yearDay
-                          : DayNumber(t.year, int64_t{t.month} + 1, t.day) - DayNumber(t.year, 1, 1);
+                          : DayNumber(t.year, int64_t{t.month} + 1, t.day) - JanuaryFirst(t.year);
   return Within(kept.start[i], kept.end[i], day * kSecondsPerDay + SecondsOfDay(t));
 }
 

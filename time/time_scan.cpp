@@ -113,7 +113,7 @@ class TimeScanner {
     }
     const bool whole_date = t_.year != kNotGiven && t_.month != kNotGiven && t_.day != kNotGiven;
     if (!whole_date) return;
-    const int64_t january_first = DayNumber(t_.year, 1, 1);
+    const int64_t january_first = JanuaryFirst(t_.year);
     const int64_t day = t_.month >= 0 && t_.month < 12 && t_.year >= kFirstTabledYear
                             ? january_first + DaysBeforeMonth(t_.year, t_.month + 1) + t_.day - 1
                             : DayNumber(t_.year, int64_t{t_.month} + 1, t_.day);
