@@ -109,27 +109,9 @@ thread_local ThreadRules thread_rules;
 
 constexpr const char* kSettingNames[] = {"TZ", "QX_REGISTRY"};
 
-}  // namespace
-
-size_t CachedTimeZoneString(char* buffer, uint32_t recheck_milliseconds) {
-  Kept& kept = KeptZone();
-  std::lock_guard<std::mutex> lock(kept.mutex);
-  const char* tz = host::GetEnvironment("TZ");
-  const char* registry = host::GetEnvironment("QX_REGISTRY");
-  if (!Refresh(kept, tz, registry, recheck_milliseconds)) return LoadTimeZoneString(buffer);
-  std::memcpy(buffer, kept.rule_string, kept.length + 1);
-  return kept.length;
-}
-
-int32_t ThreadZoneRules(const ZoneRules** rules, uint32_t* generation, uint32_t recheck_milliseconds) {
-  ThreadRules& mine = thread_rules;
-  *rules = &mine.rules;
-  const uint32_t now = host::CoarseTickCount();
-  if (mine.valid && now - mine.taken_at < recheck_milliseconds &&
-      mine.generation == kept_generation.load(std::memory_order_acquire) && mine.settings.Unchanged()) {
-    *generation = mine.generation;
-    return mine.status;
-  }
+// The thread's copy taken anew; apart from the check that it is still good, so that the check
+// runs without saving what the refresh needs.
+[[gnu::noinline]] int32_t RefreshThreadRules(ThreadRules& mine, uint32_t* generation, uint32_t recheck_milliseconds) {
   Kept& kept = KeptZone();
   std::lock_guard<std::mutex> lock(kept.mutex);
   const char* settings[std::size(kSettingNames)];
@@ -149,6 +131,30 @@ int32_t ThreadZoneRules(const ZoneRules** rules, uint32_t* generation, uint32_t 
   mine.status = kept.rules_status;
   *generation = mine.generation;
   return mine.status;
+}
+
+}  // namespace
+
+size_t CachedTimeZoneString(char* buffer, uint32_t recheck_milliseconds) {
+  Kept& kept = KeptZone();
+  std::lock_guard<std::mutex> lock(kept.mutex);
+  const char* tz = host::GetEnvironment("TZ");
+  const char* registry = host::GetEnvironment("QX_REGISTRY");
+  if (!Refresh(kept, tz, registry, recheck_milliseconds)) return LoadTimeZoneString(buffer);
+  std::memcpy(buffer, kept.rule_string, kept.length + 1);
+  return kept.length;
+}
+
+int32_t ThreadZoneRules(const ZoneRules** rules, uint32_t* generation, uint32_t recheck_milliseconds) {
+  ThreadRules& mine = thread_rules;
+  *rules = &mine.rules;
+  const uint32_t now = host::CoarseTickCount();
+  if (mine.valid && now - mine.taken_at < recheck_milliseconds &&
+      mine.generation == kept_generation.load(std::memory_order_acquire) && mine.settings.Unchanged()) [[likely]] {
+    *generation = mine.generation;
+    return mine.status;
+  }
+  return RefreshThreadRules(mine, generation, recheck_milliseconds);
 }
 
 int32_t CachedZoneRules(ZoneRules* rules, uint32_t recheck_milliseconds) {

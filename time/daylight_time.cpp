@@ -104,28 +104,34 @@ struct KeptSpans {
 
 thread_local KeptSpans kept_spans;
 
-// Whether t lies in the span of its year under the host's rules of the given generation.
-bool InHostSpan(const ZoneRules& rules, uint32_t generation, const QXTime& t) {
-  const int64_t index = int64_t{t.year} - kFirstKeptYear;
-  if (generation == 0 || index < 0 || index >= static_cast<int64_t>(kKeptYears)) {
-    return InSpan(SpanOf(rules, t.year), t);
-  }
+// Whether t lies in daylight time, worked out without the kept span of its year (i, of a
+// year kept) and keeping it where it fits. Out of line: the kept answer is what nearly every
+// record takes, and it then needs none of the registers this saves.
+[[gnu::noinline]] bool FillHostSpan(const ZoneRules& rules, uint32_t generation, const QXTime& t, size_t i) {
+  if (generation == 0 || i >= kKeptYears) return InSpan(SpanOf(rules, t.year), t);
   KeptSpans& kept = kept_spans;
   if (kept.generation != generation) {
     std::fill(std::begin(kept.start), std::end(kept.start), kNotFilled);
     kept.generation = generation;
   }
-  const auto i = static_cast<size_t>(index);
-  if (kept.start[i] == kNotFilled) {
-    const DaylightSpan span = SpanOf(rules, t.year);
-    const int64_t year_start = span.january_first * kSecondsPerDay;
-    const int64_t start = span.start - year_start;
-    const int64_t end = span.end - year_start;
-    // Both are past the year's start; a J rule far beyond its end does not fit, and is worked
-    // out on every use.
-    if (span.valid && (start > INT32_MAX || end > INT32_MAX)) return InSpan(span, t);
-    kept.start[i] = span.valid ? static_cast<int32_t>(start) : kNoSpan;
-    kept.end[i] = span.valid ? static_cast<int32_t>(end) : kNoSpan;
+  const DaylightSpan span = SpanOf(rules, t.year);
+  const int64_t year_start = span.january_first * kSecondsPerDay;
+  const int64_t start = span.start - year_start;
+  const int64_t end = span.end - year_start;
+  // Both are past the year's start; a J rule far beyond its end does not fit, and is worked out
+  // on every use.
+  if (span.valid && (start > INT32_MAX || end > INT32_MAX)) return InSpan(span, t);
+  kept.start[i] = span.valid ? static_cast<int32_t>(start) : kNoSpan;
+  kept.end[i] = span.valid ? static_cast<int32_t>(end) : kNoSpan;
+  return InSpan(span, t);
+}
+
+// Whether t lies in the span of its year under the host's rules of the given generation.
+bool InHostSpan(const ZoneRules& rules, uint32_t generation, const QXTime& t) {
+  const auto i = static_cast<size_t>(int64_t{t.year} - kFirstKeptYear);
+  KeptSpans& kept = kept_spans;
+  if (generation == 0 || i >= kKeptYears || kept.generation != generation || kept.start[i] == kNotFilled) [[unlikely]] {
+    return FillHostSpan(rules, generation, t, i);
   }
   if (kept.start[i] == kNoSpan) return false;
   const int64_t day = t.yearDay >= 0 && t.yearDay <= 365
