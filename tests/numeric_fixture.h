@@ -24,24 +24,29 @@ struct ConventionsLocale {
   writer::MonetaryPlan monetary;
 };
 
-// Multibyte locales have the lead bytes 0x81..0x9F, as in the first half of Shift JIS.
+// A library of the locales' numeric and monetary categories. Multibyte locales have the lead
+// bytes 0x81..0x9F, as in the first half of Shift JIS.
+inline std::vector<uint8_t> ConventionsLibrary(const std::vector<ConventionsLocale>& locales) {
+  writer::LibraryPlan library;
+  for (const ConventionsLocale& l : locales) {
+    writer::LocalePlan locale = Locale(l.name, l.variant);
+    if (l.variant == Variant::kMulti) {
+      locale.lead_byte_map.assign(32, 0);
+      for (unsigned b = 0x81; b <= 0x9F; ++b) writer::SetBit(locale.lead_byte_map, b);
+    }
+    locale.categories[kNumeric] = {{l.name, "test numeric", 1, 0, writer::BuildNumericPayload(l.variant, l.numeric)}};
+    locale.categories[kMonetary] = {
+        {l.name, "test monetary", 1, 0, writer::BuildMonetaryPayload(l.variant, l.monetary)}};
+    library.locales.push_back(locale);
+  }
+  return writer::BuildLibrary(library);
+}
+
 class ConventionsFixture : public ClientTest {
  protected:
   // Handles in the order of locales; a failure to open fails the test.
   std::vector<HLOCALE> OpenAll(const std::vector<ConventionsLocale>& locales) {
-    writer::LibraryPlan library;
-    for (const ConventionsLocale& l : locales) {
-      writer::LocalePlan locale = Locale(l.name, l.variant);
-      if (l.variant == Variant::kMulti) {
-        locale.lead_byte_map.assign(32, 0);
-        for (unsigned b = 0x81; b <= 0x9F; ++b) writer::SetBit(locale.lead_byte_map, b);
-      }
-      locale.categories[kNumeric] = {{l.name, "test numeric", 1, 0, writer::BuildNumericPayload(l.variant, l.numeric)}};
-      locale.categories[kMonetary] = {
-          {l.name, "test monetary", 1, 0, writer::BuildMonetaryPayload(l.variant, l.monetary)}};
-      library.locales.push_back(locale);
-    }
-    std::string path = dir_.Write("conventions.qxl", writer::BuildLibrary(library));
+    std::string path = dir_.Write("conventions.qxl", ConventionsLibrary(locales));
     EXPECT_EQ(QX_SetLocaleLibrary(path.c_str(), 1), QXERR_OK);
     std::vector<HLOCALE> handles;
     for (const ConventionsLocale& l : locales) {

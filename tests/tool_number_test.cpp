@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "library/writer/conventions_payload.h"
-#include "library/writer/library_writer.h"
-#include "library_fixture.h"
+#include "numeric_fixture.h"
 #include "tool_support.h"
 
 namespace qxw32 {
@@ -28,15 +27,10 @@ class ToolNumber : public ::testing::Test {
     monetary.currency_symbol = "DM";
     monetary.monetary_decimal_point = ",";
     monetary.monetary_thousands_separator = " ";
-    writer::LibraryPlan library;
-    for (Variant v : {Variant::kNarrow, Variant::kWide}) {
-      std::string name = v == Variant::kNarrow ? "de_DE.NTEST" : "de_DE.WTEST";
-      writer::LocalePlan locale = test_support::Locale(name, v);
-      locale.categories[kNumeric] = {{name, "tool numeric", 1, 0, writer::BuildNumericPayload(v, numeric)}};
-      locale.categories[kMonetary] = {{name, "tool monetary", 1, 0, writer::BuildMonetaryPayload(v, monetary)}};
-      library.locales.push_back(locale);
-    }
-    library_ = dir_.Write("numbers.qxl", writer::BuildLibrary(library));
+    library_ = dir_.Write("numbers.qxl", test_support::ConventionsLibrary({
+                                             {"de_DE.NTEST", Variant::kNarrow, numeric, monetary},
+                                             {"de_DE.WTEST", Variant::kWide, numeric, monetary},
+                                         }));
   }
 
   ToolRun Run(const std::vector<std::string>& args) {

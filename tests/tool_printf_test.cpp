@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "library/writer/conventions_payload.h"
-#include "library/writer/library_writer.h"
-#include "library_fixture.h"
+#include "numeric_fixture.h"
 #include "tool_support.h"
 
 namespace qxw32 {
@@ -36,15 +35,10 @@ class ToolPrintf : public ::testing::Test {
     monetary.positive_symbol_precedes = monetary.negative_symbol_precedes = 0;
     monetary.positive_separated_by_space = monetary.negative_separated_by_space = 1;
     monetary.positive_sign_position = monetary.negative_sign_position = 1;
-    writer::LibraryPlan library;
-    for (Variant v : {Variant::kNarrow, Variant::kWide}) {
-      std::string name = v == Variant::kNarrow ? "de_DE.NTEST" : "de_DE.WTEST";
-      writer::LocalePlan locale = test_support::Locale(name, v);
-      locale.categories[kNumeric] = {{name, "tool numeric", 1, 0, writer::BuildNumericPayload(v, numeric)}};
-      locale.categories[kMonetary] = {{name, "tool monetary", 1, 0, writer::BuildMonetaryPayload(v, monetary)}};
-      library.locales.push_back(locale);
-    }
-    library_ = dir_.Write("numbers.qxl", writer::BuildLibrary(library));
+    library_ = dir_.Write("numbers.qxl", test_support::ConventionsLibrary({
+                                             {"de_DE.NTEST", Variant::kNarrow, numeric, monetary},
+                                             {"de_DE.WTEST", Variant::kWide, numeric, monetary},
+                                         }));
   }
 
   ToolRun Run(const std::vector<std::string>& args) {
